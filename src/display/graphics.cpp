@@ -1,0 +1,171 @@
+#include "display/graphics.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "platform/pc.h"
+
+namespace display {
+
+Page* WorkScreen = nullptr;
+Page* ShadowScreen = nullptr;
+
+namespace {
+
+std::unique_ptr<Page> workPage;
+std::unique_ptr<Page> shadowPage;
+
+uint32_t LoadWord(const uint8_t* p) {
+  uint32_t w;
+  std::memcpy(&w, p, 4);
+  return w;
+}
+
+void WritePalette(const uint8_t* palette, int shift) {
+  pc::DacSetWriteIndex(0);
+  for (int i = 0; i < 768; ++i) pc::DacWrite(static_cast<uint8_t>(palette[i] >> shift));
+}
+
+// The 16.16 fixed-point line walk shared by both line primitives. The
+// accumulators are unsigned 32-bit and wrap; the first point lies one step
+// past the start.
+template <typename Plot>
+void WalkLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t maxX, uint32_t maxY,
+              Plot plot) {
+  const int16_t dx = static_cast<int16_t>(static_cast<uint16_t>(x2) - static_cast<uint16_t>(x1));
+  const int16_t dy = static_cast<int16_t>(static_cast<uint16_t>(y2) - static_cast<uint16_t>(y1));
+  const int32_t n =
+      std::max(dx < 0 ? -int32_t{dx} : int32_t{dx}, dy < 0 ? -int32_t{dy} : int32_t{dy}) + 1;
+  // dx * 65536 fits 32 bits for every 16-bit dx; the division truncates toward zero.
+  const uint32_t stepX = static_cast<uint32_t>(static_cast<int32_t>(dx * 65536) / n);
+  const uint32_t stepY = static_cast<uint32_t>(static_cast<int32_t>(dy * 65536) / n);
+  uint32_t x = static_cast<uint32_t>(int32_t{x1}) << 16;
+  uint32_t y = static_cast<uint32_t>(int32_t{y1}) << 16;
+  for (int32_t i = 0; i < n; ++i) {
+    x += stepX;
+    y += stepY;
+    if (x <= maxX && y <= maxY) {
+      plot(static_cast<uint16_t>((y >> 16) * 320u + (x >> 16)));
+    }
+  }
+}
+
+}  // namespace
+
+void CreateFramePages() {
+  workPage = std::make_unique<Page>();
+  shadowPage = std::make_unique<Page>();
+  workPage->bytes.fill(0);
+  shadowPage->bytes.fill(0);
+  WorkScreen = workPage.get();
+  ShadowScreen = shadowPage.get();
+}
+
+void ReleaseFramePages() {
+  WorkScreen = nullptr;
+  ShadowScreen = nullptr;
+  workPage.reset();
+  shadowPage.reset();
+}
+
+bool EnterGraphicsMode() {
+  pc::SetVideoMode(pc::kModeGraphics);
+  if (pc::M().videoMode != pc::kModeGraphics) return false;
+  if (WorkScreen == nullptr) CreateFramePages();
+  return true;
+}
+
+void LeaveGraphicsMode() { pc::SetVideoMode(pc::kModeText); }
+
+void SetPalette(const uint8_t* palette) { WritePalette(palette, 2); }
+void SetPaletteDirect(const uint8_t* palette) { WritePalette(palette, 0); }
+
+void BlitBlock(const uint8_t* source, int16_t x, int16_t y, uint16_t width, uint16_t height) {
+  Page& page = *WorkScreen;
+  uint16_t rowStart = PixelOffset(x, y);
+  for (uint16_t r = 0; r < height; ++r) {
+    for (uint16_t i = 0; i < width; ++i) page[static_cast<uint16_t>(rowStart + i)] = *source++;
+    rowStart = static_cast<uint16_t>(rowStart + 320u);
+  }
+}
+
+void FillSpan(int16_t x, int16_t y, uint16_t length, uint8_t colour) {
+  Page& page = *WorkScreen;
+  const uint16_t start = PixelOffset(x, y);
+  const uint32_t first = std::min<uint32_t>(length, 65536u - start);
+  std::memset(page.data() + start, colour, first);
+  std::memset(page.data(), colour, length - first);
+}
+
+void FillColumn(int16_t x, int16_t y, uint16_t length, uint8_t colour) {
+  Page& page = *WorkScreen;
+  uint16_t offset = PixelOffset(x, y);
+  for (uint16_t k = 0; k < length; ++k) {
+    page[offset] = colour;
+    offset = static_cast<uint16_t>(offset + 320u);
+  }
+}
+
+void PutPixel(int16_t x, int16_t y, uint8_t colour) { (*WorkScreen)[PixelOffset(x, y)] = colour; }
+
+uint8_t GetPixel(int16_t x, int16_t y) { return (*WorkScreen)[PixelOffset(x, y)]; }
+
+void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour) {
+  Page& page = *WorkScreen;
+  WalkLine(x1, y1, x2, y2, 319u << 16, 199u << 16, [&](uint16_t offset) { page[offset] = colour; });
+}
+
+void DrawThickLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int16_t size) {
+  Page& page = *WorkScreen;
+  const uint16_t h = static_cast<uint16_t>(size >> 1);
+  auto shift = [h](int16_t v) {
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(v) - h));
+  };
+  // The bounds are formed in 16 bits: a size above 200 (or 320) wraps them.
+  const uint32_t maxX = uint32_t{static_cast<uint16_t>(320 - size)} << 16;
+  const uint32_t maxY = uint32_t{static_cast<uint16_t>(200 - size)} << 16;
+  const uint16_t side = static_cast<uint16_t>(size);
+  WalkLine(shift(x1), shift(y1), shift(x2), shift(y2), maxX, maxY, [&](uint16_t offset) {
+    for (uint16_t r = 0; r < side; ++r) {
+      const uint16_t row = static_cast<uint16_t>(offset + r * 320u);
+      for (uint16_t c = 0; c < side; ++c) page[static_cast<uint16_t>(row + c)] = colour;
+    }
+  });
+}
+
+void FlipChanged() {
+  const uint8_t* work = WorkScreen->data();
+  uint8_t* shadow = ShadowScreen->data();
+  uint8_t* video = pc::M().videoMemory.data();
+  for (uint32_t offset = 0; offset < ScreenBytes; offset += 4) {
+    const uint32_t w = LoadWord(work + offset);
+    if (w != LoadWord(shadow + offset)) {
+      std::memcpy(video + offset, &w, 4);
+      std::memcpy(shadow + offset, &w, 4);
+    }
+  }
+}
+
+void ClearWorkScreen() { WorkScreen->bytes.fill(0); }
+void ClearShadowScreen() { ShadowScreen->bytes.fill(0); }
+
+void FadeWorkScreen(uint16_t amount) {
+  const uint8_t a = static_cast<uint8_t>(amount & 0xFF);
+  uint8_t* p = WorkScreen->data();
+  for (uint32_t i = 0; i < ScreenBytes; ++i) p[i] = p[i] > a ? static_cast<uint8_t>(p[i] - a) : 0;
+}
+
+void WaitRetrace() {
+  pc::Backend* backend = pc::CurrentBackend();
+  if (backend != nullptr) {
+    backend->WaitRetrace();
+  } else {
+    pc::CompleteRetrace();
+  }
+}
+
+bool KeyAvailable() { return pc::KeyAvailable(); }
+uint16_t ReadKeyCode() { return pc::ReadKey(); }
+
+}  // namespace display

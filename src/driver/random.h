@@ -1,0 +1,17 @@
+// The show's one pseudo-random generator: a 32-bit linear congruential
+// generator whose state is never seeded from the clock.
+#pragma once
+
+#include <cstdint>
+
+namespace driver {
+
+extern uint32_t RandomSeed;
+
+// Advances RandomSeed and returns a value in 0 ... n - 1 (0 for n = 0).
+inline uint16_t Random(uint16_t n) {
+  RandomSeed = RandomSeed * 134775813u + 1u;  // mod 2^32
+  return static_cast<uint16_t>((uint64_t{RandomSeed} * n) >> 32);
+}
+
+}  // namespace driver

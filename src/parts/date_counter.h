@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+
+namespace parts {
+
+void DateCounterPart(int32_t endTime, uint8_t* picture, uint8_t* dayStrip, uint8_t* monthStrip,
+                     uint8_t* yearStrip, uint8_t mode);
+
+}  // namespace parts

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+namespace parts {
+
+void ScrollerPart(int32_t endTime);
+
+}  // namespace parts

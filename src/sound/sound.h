@@ -1,0 +1,35 @@
+// The sound system as the driver and the parts call it. Every operation that
+// fails goes to the error report ("MIDAS Error: " and the message), which
+// shuts the sound down and ends the program.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace sound {
+
+struct Module;
+
+// One consistent (order position, row) pair of the row most recently heard.
+struct PlayPosition {
+  uint16_t position = 0;
+  uint16_t row = 0;
+};
+
+void ResetSetupDefaults();
+// 1 when a device and its values were confirmed, 0 after Esc.
+uint16_t RunSetupMenu();
+void Initialise();
+void OpenChannels(uint16_t count);
+Module* LoadModule(const char* fileName);
+void PlayModule(Module* module);
+PlayPosition GetPlayPosition();
+void StopModule(Module* module);
+void FreeModule(Module* module);
+void Close();
+
+// Adds a library entry as a sample; returns its instrument handle.
+uint16_t LoadLibrarySample(uint16_t library, std::string_view name, uint8_t loop);
+void TriggerSample(uint16_t instrument, uint32_t rate, uint16_t volume, int16_t panning);
+
+}  // namespace sound

@@ -105,6 +105,7 @@ void ResetShowState() {
   BurstSample = 0;
   SongModule = nullptr;
   RandomSeed = 0;
+  sound::ResetSoundState();
   hooks = TimelineHooks{};
   display::ReleaseFramePages();
   display::ScreenColumns = 80;

@@ -1,46 +1,47 @@
-// A silent stand-in for the sound system: the music is a row clock of six
-// 20 ms ticks per row on the retrace clock.
+// The driver's calls: each one runs the operation and hands a failure to the
+// error report.
 #include "sound/sound.h"
 
-#include "platform/pc.h"
+#include "sound/error_report.h"
+#include "sound/library_sample.h"
+#include "sound/row_log.h"
+#include "sound/setup.h"
+#include "sound/setup_menu.h"
+#include "sound/system.h"
 
 namespace sound {
-namespace {
 
-struct State {
-  bool playing = false;
-  uint64_t startRetrace = 0;
-};
-State state;
+void ResetSetupDefaults() { Setup = SetupValues{}; }
 
-}  // namespace
+uint16_t RunSetupMenu() { return RunSetupScreens(); }
 
-struct Module {};
+void Initialise() { Check(SystemInitialise()); }
 
-void ResetSetupDefaults() { state = State{}; }
-uint16_t RunSetupMenu() { return 1; }
-void Initialise() {}
-void OpenChannels(uint16_t) {}
-Module* LoadModule(const char*) { return new Module; }
+void OpenChannels(uint16_t count) { Check(DeviceOpenChannels(count)); }
 
-void PlayModule(Module*) {
-  state.playing = true;
-  state.startRetrace = pc::M().retrace;
+Module* LoadModule(const char* fileName) {
+  Module* module = nullptr;
+  Check(PlayerLoadModule(fileName, &module));
+  return module;
 }
+
+void PlayModule(Module* module) { Check(PlayerPlayModule(module)); }
 
 PlayPosition GetPlayPosition() {
-  if (!state.playing) return {};
-  // A row lasts 0.12 s = 3/25 s; a retrace 1796/125875 s.
-  const uint64_t elapsed = pc::M().retrace - state.startRetrace;
-  const uint64_t rows = elapsed * pc::kRetraceNumerator * 25u / (pc::kRetraceDenominator * 3u);
-  return {static_cast<uint16_t>(rows / 64u), static_cast<uint16_t>(rows % 64u)};
+  PlayPosition position;
+  PlayerGetInformation(&position);
+  return position;
 }
 
-void StopModule(Module*) { state.playing = false; }
-void FreeModule(Module* module) { delete module; }
-void Close() {}
+void StopModule(Module* module) { Check(PlayerStopModule(module)); }
+void FreeModule(Module* module) { Check(PlayerFreeModule(module)); }
+void Close() { Check(SystemClose()); }
 
-uint16_t LoadLibrarySample(uint16_t, std::string_view, uint8_t) { return 1; }
-void TriggerSample(uint16_t, uint32_t, uint16_t, int16_t) {}
+void ResetSoundState() {
+  ShutDownSound();
+  ResetRowLog();
+  Setup = SetupValues{};
+  NextSampleChannel = 0;
+}
 
 }  // namespace sound

@@ -23,6 +23,7 @@ void Initialise();
 void OpenChannels(uint16_t count);
 Module* LoadModule(const char* fileName);
 void PlayModule(Module* module);
+// Any thread; (0, 0) before the music starts.
 PlayPosition GetPlayPosition();
 void StopModule(Module* module);
 void FreeModule(Module* module);
@@ -31,5 +32,25 @@ void Close();
 // Adds a library entry as a sample; returns its instrument handle.
 uint16_t LoadLibrarySample(uint16_t library, std::string_view name, uint8_t loop);
 void TriggerSample(uint16_t instrument, uint32_t rate, uint16_t volume, int16_t panning);
+
+// The headless capture device hands its sound track here: interleaved stereo
+// 16-bit frames at the mixing rate, in order, on the show thread, from the
+// retrace listener. After the listener of retrace n the frames handed over
+// number floor((n + 1) * rate * 1796 / 125875) in all, counted from retrace
+// 0 (silence before the music starts). nullptr: the track is dropped.
+using CaptureSink = void (*)(const int16_t* frames, uint32_t frameCount, uint32_t mixingRate,
+                             void* context);
+void SetCaptureSink(CaptureSink sink, void* context);
+
+// The clock of No Sound and of the device's timing, in microseconds, never
+// going back. nullptr: the steady clock (No Sound on the headless backend
+// then follows the retraces).
+using Clock = uint64_t (*)(void* context);
+void SetClock(Clock clock, void* context);
+
+// A fresh sound system: everything open is closed and released, set-up
+// values at their defaults, the sample channel round robin at 0. The capture
+// sink and the clock stay.
+void ResetSoundState();
 
 }  // namespace sound

@@ -1,0 +1,41 @@
+// The Scream Tracker 3 module player: libopenmpt decodes and mixes the
+// module; the player renders it in blocks of 32 frames and notes the order
+// position and row that each block begins.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct openmpt_module;
+
+namespace sound {
+
+struct Module {
+  openmpt_module* decoder = nullptr;
+  uint16_t channels = 0;
+  bool played = false;  // played before: rewind on the next play
+};
+
+inline constexpr uint32_t kBlockFrames = 32;
+
+// The playing module inside the rendered stream.
+struct MusicStream {
+  Module* module = nullptr;
+  std::array<int16_t, kBlockFrames * 2> block{};
+  uint32_t blockUsed = kBlockFrames;  // frames of `block` already mixed
+  uint32_t lastWord = 0xFFFFFFFF;     // the row of the previous block
+};
+
+// Reads and checks the file; 0 and *module set, or a code.
+uint16_t ReadModuleFile(const char* fileName, Module** module);
+void DestroyModule(Module* module);
+
+// From order position 0, with no end: after the last order the song
+// continues at its restart position.
+void StartMusic(MusicStream& music, Module* module);
+// Adds `frames` frames of the module to `mix` (interleaved stereo), the
+// first of them at stream frame `frame`; notes the row starts.
+void MixMusic(MusicStream& music, uint32_t mixingRate, uint32_t frame, int32_t* mix,
+              uint32_t frames);
+
+}  // namespace sound

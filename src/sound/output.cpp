@@ -1,0 +1,148 @@
+#include "sound/output.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+
+#include "platform/headless.h"
+#include "platform/pc.h"
+#include "sound/row_log.h"
+#include "sound/setup.h"
+#include "sound/stream.h"
+
+namespace sound {
+
+OutputState Output;
+
+namespace {
+
+struct Injected {
+  Clock clock = nullptr;
+  void* clockContext = nullptr;
+  CaptureSink sink = nullptr;
+  void* sinkContext = nullptr;
+};
+Injected injected;
+
+std::array<int16_t, kMixFrames * 2> scratch{};
+
+// Frames from the start of the program to the beginning of retrace n.
+uint64_t RetraceFrames(uint64_t retrace, uint32_t mixingRate) {
+  return retrace * mixingRate * pc::kRetraceNumerator / pc::kRetraceDenominator;
+}
+
+// Renders the stream up to `target` (a stream frame), to the sink or nowhere.
+void RenderUpTo(uint32_t target, CaptureSink sink, void* context) {
+  while (static_cast<int32_t>(target - Stream.frame) > 0) {
+    const uint32_t frames = std::min(target - Stream.frame, kMixFrames);
+    RenderStream(scratch.data(), frames);
+    if (sink != nullptr) sink(scratch.data(), frames, Output.mixingRate, context);
+  }
+}
+
+// Retrace n is heard from frame floor(n R 1796 / 125875) on: it renders the
+// frames up to the next retrace, and the rows that began by its own start
+// are heard.
+void CaptureRetrace(const pc::Frame& frame, void*) {
+  const uint32_t rate = Output.mixingRate;
+  RenderUpTo(static_cast<uint32_t>(RetraceFrames(frame.retrace + 1, rate)), injected.sink,
+             injected.sinkContext);
+  PublishHeard(static_cast<uint32_t>(RetraceFrames(frame.retrace, rate)));
+}
+
+uint32_t SilentHeardFrame() {
+  if (!Output.clockDriven) {
+    const uint64_t retrace = pc::M().retrace;
+    return static_cast<uint32_t>(RetraceFrames(retrace, Output.mixingRate) -
+                                 RetraceFrames(Output.originRetrace, Output.mixingRate));
+  }
+  return static_cast<uint32_t>((NowMicros() - Output.originMicros) * Output.mixingRate /
+                               1000000u);
+}
+
+// No Sound: everything up to the present moment is rendered and heard.
+void SilentRetrace(const pc::Frame&, void*) {
+  const uint32_t heard = SilentHeardFrame();
+  RenderUpTo(heard, nullptr, nullptr);
+  PublishHeard(heard);
+}
+
+uint64_t SteadyMicros() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+}
+
+}  // namespace
+
+uint64_t NowMicros() {
+  return injected.clock != nullptr ? injected.clock(injected.clockContext) : SteadyMicros();
+}
+
+void SetClock(Clock clock, void* context) {
+  injected.clock = clock;
+  injected.clockContext = context;
+}
+
+void SetCaptureSink(CaptureSink sink, void* context) {
+  injected.sink = sink;
+  injected.sinkContext = context;
+}
+
+uint16_t OpenOutput(OutputKind kind, const std::string& deviceName, uint32_t mixingRate) {
+  Output.kind = OutputKind::kNone;
+  Output.mixingRate = mixingRate;
+  Output.anchored.store(false);
+  switch (kind) {
+    case OutputKind::kCapture:
+      ResetStream(mixingRate, 0);
+      pc::AddRetraceListener(&CaptureRetrace, nullptr);
+      break;
+    case OutputKind::kSilent:
+      ResetStream(mixingRate, 0);
+      Output.clockDriven = injected.clock != nullptr || !IsHeadless();
+      Output.originMicros = NowMicros();
+      Output.originRetrace = pc::M().retrace;
+      pc::AddRetraceListener(&SilentRetrace, nullptr);
+      break;
+    case OutputKind::kDevice:
+      ResetStream(mixingRate, 0);
+      if (const uint16_t code = OpenDevice(deviceName, mixingRate); code != 0) return code;
+      break;
+    case OutputKind::kNone: break;
+  }
+  Output.kind = kind;
+  return 0;
+}
+
+void CloseOutput() {
+  switch (Output.kind) {
+    case OutputKind::kCapture: pc::RemoveRetraceListener(&CaptureRetrace, nullptr); break;
+    case OutputKind::kSilent: pc::RemoveRetraceListener(&SilentRetrace, nullptr); break;
+    case OutputKind::kDevice: CloseDevice(); break;
+    case OutputKind::kNone: break;
+  }
+  Output.kind = OutputKind::kNone;
+}
+
+void LockOutput() {
+  if (Output.kind == OutputKind::kDevice) LockDevice();
+}
+
+void UnlockOutput() {
+  if (Output.kind == OutputKind::kDevice) UnlockDevice();
+}
+
+void PublishHeardNow() {
+  if (Output.kind != OutputKind::kDevice) return;
+  if (!Output.anchored.load(std::memory_order_acquire)) return;
+  const uint64_t anchor = Output.anchor.load(std::memory_order_acquire);
+  const uint32_t frame = static_cast<uint32_t>(anchor >> 32);
+  const int32_t since = static_cast<int32_t>(static_cast<uint32_t>(NowMicros()) -
+                                             static_cast<uint32_t>(anchor));
+  int64_t offset = static_cast<int64_t>(since) * Output.mixingRate / 1000000;
+  // Nothing beyond the buffer rendered last can be heard yet.
+  offset = std::min<int64_t>(offset, Output.bufferFrames);
+  PublishHeard(static_cast<uint32_t>(static_cast<int64_t>(frame) + offset));
+}
+
+}  // namespace sound

@@ -1,0 +1,47 @@
+// The set-up values that the set-up menu chooses and Initialise uses.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sound {
+
+enum class DeviceChoice : uint8_t {
+  kSystemDefault,  // the system's default playback device; headless: the capture device
+  kNamed,          // the playback device of that name
+  kNoSound,        // no device: the module plays silently against the clock
+};
+
+struct SetupValues {
+  DeviceChoice device = DeviceChoice::kSystemDefault;
+  std::string deviceName;  // for kNamed
+  uint32_t mixingRate = 44100;
+};
+
+// Program-wide: kept from the set-up menu to Initialise, nothing is stored.
+extern SetupValues Setup;
+
+inline constexpr std::array<uint32_t, 4> kMixingRates = {48000, 44100, 32000, 22050};
+
+struct DeviceEntry {
+  std::string label;
+  DeviceChoice choice = DeviceChoice::kNoSound;
+  std::string name;
+};
+
+// The devices the menu offers, and which of them the set-up values name.
+struct DeviceList {
+  std::vector<DeviceEntry> entries;
+  size_t selected = 0;
+};
+
+// Headless: the capture device and "No Sound". Otherwise every playback
+// device SDL reports, the system default first, and "No Sound"
+// (preselected when SDL reports no device).
+DeviceList ListDevices(const SetupValues& values);
+
+bool IsHeadless();
+
+}  // namespace sound

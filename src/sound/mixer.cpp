@@ -24,9 +24,8 @@ int32_t NextPoint(const Instrument& instrument, uint32_t index) {
 // Advances past the end: wraps into the loop or stops. False when stopped.
 bool Wrap(SampleChannel& channel) {
   const Instrument& instrument = *channel.instrument;
-  const uint64_t end = static_cast<uint64_t>(instrument.loop ? instrument.loopEnd
-                                                             : instrument.length)
-                       << 32;
+  const uint64_t end =
+      static_cast<uint64_t>(instrument.loop ? instrument.loopEnd : instrument.length) << 32;
   if (channel.position < end) return true;
   if (!instrument.loop) {
     channel.playing = false;
@@ -34,8 +33,8 @@ bool Wrap(SampleChannel& channel) {
   }
   const uint64_t loopLength = static_cast<uint64_t>(instrument.loopEnd - instrument.loopStart)
                               << 32;
-  channel.position = (static_cast<uint64_t>(instrument.loopStart) << 32) +
-                     (channel.position - end) % loopLength;
+  channel.position =
+      (static_cast<uint64_t>(instrument.loopStart) << 32) + (channel.position - end) % loopLength;
   return true;
 }
 

@@ -126,9 +126,8 @@ namespace {
 
 void RenderBlock(MusicStream& music, uint32_t mixingRate, uint32_t frame) {
   openmpt_module* decoder = music.module->decoder;
-  const size_t got =
-      openmpt_module_read_interleaved_stereo(decoder, static_cast<int32_t>(mixingRate),
-                                             kBlockFrames, music.block.data());
+  const size_t got = openmpt_module_read_interleaved_stereo(
+      decoder, static_cast<int32_t>(mixingRate), kBlockFrames, music.block.data());
   std::fill(music.block.begin() + static_cast<ptrdiff_t>(got * 2), music.block.end(), 0);
   music.blockUsed = 0;
   // The row that this block plays (it may have begun a few frames in).

@@ -56,8 +56,7 @@ uint32_t SilentHeardFrame() {
     return static_cast<uint32_t>(RetraceFrames(retrace, Output.mixingRate) -
                                  RetraceFrames(Output.originRetrace, Output.mixingRate));
   }
-  return static_cast<uint32_t>((NowMicros() - Output.originMicros) * Output.mixingRate /
-                               1000000u);
+  return static_cast<uint32_t>((NowMicros() - Output.originMicros) * Output.mixingRate / 1000000u);
 }
 
 // No Sound: everything up to the present moment is rendered and heard.
@@ -95,6 +94,9 @@ uint16_t OpenOutput(OutputKind kind, const std::string& deviceName, uint32_t mix
   switch (kind) {
     case OutputKind::kCapture:
       ResetStream(mixingRate, 0);
+      // The track starts with the program: silence up to the next retrace.
+      RenderUpTo(static_cast<uint32_t>(RetraceFrames(pc::M().retrace + 1, mixingRate)),
+                 injected.sink, injected.sinkContext);
       pc::AddRetraceListener(&CaptureRetrace, nullptr);
       break;
     case OutputKind::kSilent:
@@ -137,8 +139,8 @@ void PublishHeardNow() {
   if (!Output.anchored.load(std::memory_order_acquire)) return;
   const uint64_t anchor = Output.anchor.load(std::memory_order_acquire);
   const uint32_t frame = static_cast<uint32_t>(anchor >> 32);
-  const int32_t since = static_cast<int32_t>(static_cast<uint32_t>(NowMicros()) -
-                                             static_cast<uint32_t>(anchor));
+  const int32_t since =
+      static_cast<int32_t>(static_cast<uint32_t>(NowMicros()) - static_cast<uint32_t>(anchor));
   int64_t offset = static_cast<int64_t>(since) * Output.mixingRate / 1000000;
   // Nothing beyond the buffer rendered last can be heard yet.
   offset = std::min<int64_t>(offset, Output.bufferFrames);

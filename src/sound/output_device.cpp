@@ -19,8 +19,8 @@ void AudioCallback(void*, Uint8* bytes, int length) {
   const uint32_t frames = static_cast<uint32_t>(length) / 4;
   const uint64_t now = NowMicros();
   const uint32_t first = Stream.frame;
-  const uint64_t heardAt = now + static_cast<uint64_t>(Output.bufferFrames) * 1000000u /
-                                     Output.mixingRate;
+  const uint64_t heardAt =
+      now + static_cast<uint64_t>(Output.bufferFrames) * 1000000u / Output.mixingRate;
   Output.anchor.store(static_cast<uint64_t>(first) << 32 | static_cast<uint32_t>(heardAt),
                       std::memory_order_release);
   Output.anchored.store(true, std::memory_order_release);

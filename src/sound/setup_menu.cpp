@@ -27,6 +27,7 @@ constexpr uint8_t kShade = 0xB0;
 constexpr uint8_t kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8, kBottomRight = 0xBC;
 constexpr uint8_t kHorizontal = 0xCD, kVertical = 0xBA;
 constexpr uint8_t kArrowUp = 0x18, kArrowDown = 0x19;
+constexpr std::string_view kHelp = " \x18\x19 Select    Enter Accept    Esc Exit";
 
 void Put(int column, int row, uint8_t character, uint8_t attribute) {
   if (column < 0 || column >= kColumns || row < 0 || row >= kRows) return;
@@ -56,9 +57,7 @@ void DrawBackdrop() {
   Write((kColumns - static_cast<int>(kHeading.size())) / 2, 0, kHeading, kBar);
   for (int row = 1; row < kRows - 1; ++row) Fill(0, row, kColumns, kShade, kBackdrop);
   Fill(0, kRows - 1, kColumns, ' ', kBar);
-  const char help[] = {' ', static_cast<char>(kArrowUp), static_cast<char>(kArrowDown), '\0'};
-  Write(1, kRows - 1, help, kBar);
-  Write(4, kRows - 1, "Select    Enter Accept    Esc Exit", kBar);
+  Write(1, kRows - 1, kHelp, kBar);
 }
 
 struct Box {
@@ -118,8 +117,8 @@ struct KeyAction {
 
 // By scan code, so that the grey keys and the keypad's both work.
 constexpr KeyAction kKeys[] = {
-    {0x48, Action::kUp},     {0x50, Action::kDown},     {0x47, Action::kFirst},
-    {0x4F, Action::kLast},   {0x49, Action::kPageUp},   {0x51, Action::kPageDown},
+    {0x48, Action::kUp},     {0x50, Action::kDown},   {0x47, Action::kFirst},
+    {0x4F, Action::kLast},   {0x49, Action::kPageUp}, {0x51, Action::kPageDown},
     {0x1C, Action::kAccept}, {0xE0, Action::kAccept},  // Enter, keypad Enter
     {0x01, Action::kCancel},
 };

@@ -72,6 +72,12 @@ uint16_t DeviceOpenChannels(uint16_t count) {
 uint16_t PlayerLoadModule(const char* fileName, Module** module) {
   const uint16_t code = ReadModuleFile(fileName, module);
   if (code != kOk) return code;
+  // Refused at once when the open channels cannot hold it.
+  if (System.openChannels > 0 && (*module)->channels > System.openChannels) {
+    DestroyModule(*module);
+    *module = nullptr;
+    return kInvalidChannel;
+  }
   System.modules.push_back(*module);
   return kOk;
 }

@@ -54,8 +54,8 @@ void PackCell(const Cell& cell, int channel, std::vector<uint8_t>& out) {
   const bool noteOrInstrument = cell.note != kNoNote || cell.instrument != 0;
   const bool volume = cell.volume != kNoVolume;
   const bool effect = cell.effect != 0 || cell.info != 0;
-  out.push_back(static_cast<uint8_t>(channel | (noteOrInstrument ? 0x20 : 0) |
-                                     (volume ? 0x40 : 0) | (effect ? 0x80 : 0)));
+  out.push_back(static_cast<uint8_t>(channel | (noteOrInstrument ? 0x20 : 0) | (volume ? 0x40 : 0) |
+                                     (effect ? 0x80 : 0)));
   if (noteOrInstrument) {
     out.push_back(cell.note);
     out.push_back(cell.instrument);
@@ -79,8 +79,8 @@ uint8_t DefaultPan(int channel) { return ChannelSetting(channel) < 8 ? 3 : 12; }
 std::string CheckInstrument(const Instrument& instrument, size_t number) {
   const std::string which = "instrument " + std::to_string(number) + ": ";
   if (instrument.volume > 64) return which + "volume above 64";
-  if (instrument.loop && (instrument.loopEnd > instrument.data.size() ||
-                          instrument.loopStart >= instrument.loopEnd)) {
+  if (instrument.loop &&
+      (instrument.loopEnd > instrument.data.size() || instrument.loopStart >= instrument.loopEnd)) {
     return which + "loop outside the sample";
   }
   if (instrument.name.size() > 27) return which + "name longer than 27 characters";

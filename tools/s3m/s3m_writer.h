@@ -42,19 +42,19 @@ constexpr uint8_t Note(int octave, int semitone) {
 
 // Effect numbers: the tracker's letter A = 1 ... Z = 26.
 constexpr uint8_t EffectLetter(char letter) { return static_cast<uint8_t>(letter - 'A' + 1); }
-inline constexpr uint8_t kSetSpeed = EffectLetter('A');        // Axx: ticks per row
-inline constexpr uint8_t kJumpToOrder = EffectLetter('B');     // Bxx: continue at order xx
-inline constexpr uint8_t kPatternBreak = EffectLetter('C');    // Cxy: next order, row x*10+y
-inline constexpr uint8_t kVolumeSlide = EffectLetter('D');     // Dxy
-inline constexpr uint8_t kPortamentoDown = EffectLetter('E');  // Exx
-inline constexpr uint8_t kPortamentoUp = EffectLetter('F');    // Fxx
-inline constexpr uint8_t kTonePortamento = EffectLetter('G');  // Gxx
-inline constexpr uint8_t kVibrato = EffectLetter('H');         // Hxy
-inline constexpr uint8_t kArpeggio = EffectLetter('J');        // Jxy
-inline constexpr uint8_t kSampleOffset = EffectLetter('O');    // Oxx
-inline constexpr uint8_t kRetrigger = EffectLetter('Q');       // Qxy
-inline constexpr uint8_t kSpecial = EffectLetter('S');         // Sxy (S8x pan, SCx cut, ...)
-inline constexpr uint8_t kSetTempo = EffectLetter('T');        // Txx: beats per minute
+inline constexpr uint8_t kSetSpeed = EffectLetter('A');         // Axx: ticks per row
+inline constexpr uint8_t kJumpToOrder = EffectLetter('B');      // Bxx: continue at order xx
+inline constexpr uint8_t kPatternBreak = EffectLetter('C');     // Cxy: next order, row x*10+y
+inline constexpr uint8_t kVolumeSlide = EffectLetter('D');      // Dxy
+inline constexpr uint8_t kPortamentoDown = EffectLetter('E');   // Exx
+inline constexpr uint8_t kPortamentoUp = EffectLetter('F');     // Fxx
+inline constexpr uint8_t kTonePortamento = EffectLetter('G');   // Gxx
+inline constexpr uint8_t kVibrato = EffectLetter('H');          // Hxy
+inline constexpr uint8_t kArpeggio = EffectLetter('J');         // Jxy
+inline constexpr uint8_t kSampleOffset = EffectLetter('O');     // Oxx
+inline constexpr uint8_t kRetrigger = EffectLetter('Q');        // Qxy
+inline constexpr uint8_t kSpecial = EffectLetter('S');          // Sxy (S8x pan, SCx cut, ...)
+inline constexpr uint8_t kSetTempo = EffectLetter('T');         // Txx: beats per minute
 inline constexpr uint8_t kSetGlobalVolume = EffectLetter('V');  // Vxx
 
 // One channel of one row. An empty cell is written as nothing at all.
@@ -88,8 +88,8 @@ struct Instrument {
 };
 
 struct Song {
-  std::string name;       // up to 27 characters
-  uint8_t channels = 4;   // channels 0 .. channels - 1 are enabled (1-32)
+  std::string name;      // up to 27 characters
+  uint8_t channels = 4;  // channels 0 .. channels - 1 are enabled (1-32)
   uint8_t globalVolume = 64;
   uint8_t initialSpeed = 6;    // ticks per row
   uint8_t initialTempo = 125;  // beats per minute: a tick lasts 2.5 / tempo seconds

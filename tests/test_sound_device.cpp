@@ -1,0 +1,105 @@
+// The SDL playback device (SDL's dummy driver): the audio thread renders,
+// other threads read MusicTime at any moment.
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <set>
+#include <thread>
+
+#include "sound/output.h"
+#include "sound/system.h"
+#include "sound_fixture.h"
+
+namespace {
+
+// Order o breaks after row kLastRow[o]: every other (order, row) pair is one
+// that the player never takes.
+constexpr uint16_t kLastRow[] = {3, 9, 5, 12};
+
+bool Valid(uint32_t musicTime) {
+  const uint32_t order = musicTime / 64, row = musicTime % 64;
+  return order < 4 && row <= kLastRow[order];
+}
+
+struct SoundDevice : SoundShow {
+  std::string savedDriver;
+  bool hadDriver = false;
+
+  void SetUp() override {
+    SoundShow::SetUp();
+    pc::SetBackend(nullptr);  // not headless: the real device path
+    if (const char* driver = std::getenv("SDL_AUDIODRIVER")) {
+      hadDriver = true;
+      savedDriver = driver;
+    }
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  void TearDown() override {
+    if (hadDriver) {
+      ::setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
+    } else {
+      ::unsetenv("SDL_AUDIODRIVER");
+    }
+    SoundShow::TearDown();
+  }
+};
+
+TEST_F(SoundDevice, TightLoopNeverSeesAPairThatWasNeverPublished) {
+  // One tick of 9.8 ms per row.
+  s3m::Song song = TestSong(4, 1, 255, 4, {0, 1, 2, 3});
+  for (int p = 0; p < 4; ++p) {
+    s3m::At(song.patterns[p], kLastRow[p], 1) = {s3m::kNoNote, 0, s3m::kNoVolume,
+                                                 s3m::kPatternBreak, 0};
+  }
+  Save(song);
+  StartMusic(48000);
+  ASSERT_EQ(sound::Output.kind, sound::OutputKind::kDevice);
+
+  std::atomic<bool> stop{false};
+  std::atomic<uint32_t> otherInvalid{0xFFFFFFFF};
+  std::thread other([&] {
+    while (!stop.load()) {
+      const uint32_t t = MusicTime();
+      if (!Valid(t)) otherInvalid.store(t);
+    }
+  });
+  std::vector<uint32_t> changes{MusicTime()};
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+  while (std::chrono::steady_clock::now() < end) {
+    const uint32_t t = MusicTime();
+    ASSERT_TRUE(Valid(t)) << t;
+    if (t != changes.back()) changes.push_back(t);
+  }
+  stop.store(true);
+  other.join();
+  EXPECT_EQ(otherInvalid.load(), 0xFFFFFFFFu);
+  // 400 ms of 9.8 ms rows: the song went round at least once.
+  EXPECT_GT(changes.size(), 20u);
+  std::set<uint32_t> orders;
+  for (uint32_t t : changes) orders.insert(t / 64);
+  EXPECT_EQ(orders.size(), 4u);
+  sound::Close();
+  EXPECT_EQ(sound::Output.kind, sound::OutputKind::kNone);
+}
+
+TEST_F(SoundDevice, BurstsAndStopWhileTheAudioThreadRuns) {
+  Save(TestSong(4, 6, 125, 1, {0}));
+  sound::Module* module = StartMusic(22050);
+  uint8_t data[512];
+  for (size_t i = 0; i < sizeof data; ++i) data[i] = static_cast<uint8_t>(i * 13);
+  sound::SampleSpec spec;
+  spec.data = data;
+  spec.length = sizeof data;
+  uint16_t burst = 0;
+  ASSERT_EQ(sound::DeviceAddSample(spec, &burst), 0);
+  for (int i = 0; i < 200; ++i) {
+    sound::TriggerSample(burst, 22050 + i, 64, static_cast<int16_t>(i % 129 - 64));
+    if (i % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  sound::StopModule(module);
+  sound::FreeModule(module);
+  sound::Close();
+  EXPECT_TRUE(sound::System.modules.empty());
+}
+
+}  // namespace

@@ -109,12 +109,12 @@ TEST(BumpRender, FlatMapShowsASquarePatchCentredLeftOfTheLight) {
     int dx, dy, value;
   };
   const Case cases[] = {{200, 0, 0, 255},   {120, 0, 0, 225}, {120, 100, 0, 37},
-                        {120, 0, -60, 112}, {120, 120, 0, 0}, {120, -5, 120, 0}};
-  const LightPosition light{160, 100};
+                        {120, 0, 60, 112}, {120, 120, 0, 0}, {120, -5, 120, 0}};
+  const LightPosition light{160, 60};
   for (const Case& c : cases) {
     Screen s;
     parts::RenderBumpMap(flat.data(), s.bytes.data(), light, c.reach);
-    EXPECT_EQ(s.At(159 + c.dx, 100 + c.dy), c.value) << c.reach << " " << c.dx << " " << c.dy;
+    EXPECT_EQ(s.At(159 + c.dx, 60 + c.dy), c.value) << c.reach << " " << c.dx << " " << c.dy;
   }
 }
 

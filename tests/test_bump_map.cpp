@@ -108,7 +108,7 @@ TEST(BumpRender, FlatMapShowsASquarePatchCentredLeftOfTheLight) {
     int16_t reach;
     int dx, dy, value;
   };
-  const Case cases[] = {{200, 0, 0, 255},   {120, 0, 0, 225}, {120, 100, 0, 37},
+  const Case cases[] = {{200, 0, 0, 255},  {120, 0, 0, 225}, {120, 100, 0, 37},
                         {120, 0, 60, 112}, {120, 120, 0, 0}, {120, -5, 120, 0}};
   const LightPosition light{160, 60};
   for (const Case& c : cases) {

@@ -1,8 +1,14 @@
 // A plain text renderer: every cell in its background colour, with a bar of
 // its foreground colour where it holds a visible character.
 #include "platform/render.h"
+#include "platform/text_font.h"
 
 namespace pc {
+
+const uint8_t TextFont8x16[256 * 16] = {
+#include "fonts/text_font_8x16.inc"
+};
+
 namespace {
 
 constexpr uint8_t kTextColourIndex[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};

@@ -18,3 +18,17 @@ add_custom_command(
   COMMENT "Making the PC fonts"
   VERBATIM)
 target_sources(permafrost_core PRIVATE ${FONT_OUTPUT}/text_font_8x16.inc ${FONT_OUTPUT}/rom_font_8x8.inc)
+
+# The loading screen, encoded by our screen encoder.
+set(SCREEN_INPUT ${CMAKE_SOURCE_DIR}/tools/screenenc)
+set(SCREEN_OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/generated/screens)
+add_custom_command(
+  OUTPUT ${SCREEN_OUTPUT}/loading_screen.inc
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SCREEN_OUTPUT}
+  COMMAND permafrost-screenenc ${SCREEN_INPUT}/loading_screen.txt
+          ${SCREEN_INPUT}/loading_screen_attributes.txt ${SCREEN_OUTPUT}/loading_screen.inc
+  DEPENDS permafrost-screenenc ${SCREEN_INPUT}/loading_screen.txt
+          ${SCREEN_INPUT}/loading_screen_attributes.txt
+  COMMENT "Encoding the loading screen"
+  VERBATIM)
+target_sources(permafrost_core PRIVATE ${SCREEN_OUTPUT}/loading_screen.inc)

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/text_font.h"
+#include "platform/vga_text.h"
 
 namespace display {
 

@@ -86,9 +86,9 @@ TEST_F(SoundErrors, FatalStopSilencesTheCaptureDevice) {
   Save(TestSong(4, 6, 125, 1, {0}));
   StartMusic();
   size_t frames = 0;
-  sound::SetCaptureSink([](const int16_t*, uint32_t count, uint32_t,
-                           void* context) { *static_cast<size_t*>(context) += count; },
-                        &frames);
+  sound::SetCaptureSink(
+      [](const int16_t*, size_t count, void* context) { *static_cast<size_t*>(context) += count; },
+      &frames);
   Retraces(2);
   EXPECT_GT(frames, 0u);
   EXPECT_EQ(ExitStatus([] { pc::FatalStop("Yesss! No X-M-S!", 1); }), 1);

@@ -64,20 +64,20 @@ TEST_F(MusicTimeTest, RowIsHeardAtTheRetraceItsFirstBlockReachesTheOutput) {
     rowOne = pc::M().retrace;
   }
   EXPECT_EQ(MusicTime(), 1u);
-  // The music begins with the retrace after PlayModule; row 1 begins 5292
-  // frames in, noted at the start of its 32-frame block.
-  const uint64_t first = FramesAt(started + 1);
-  const uint64_t rowStart = first + 5292 / 32 * 32;
-  EXPECT_GE(FramesAt(rowOne), rowStart);
-  EXPECT_LT(FramesAt(rowOne - 1), rowStart);
+  // The music begins where PlayModule was called; row 1 begins 5292 frames
+  // in, noted at the start of its 32-frame block, and is heard at the first
+  // retrace that has rendered that block.
+  const uint64_t rowStart = FramesAt(started) + 5292 / 32 * 32;
+  EXPECT_GT(FramesAt(rowOne), rowStart);
+  EXPECT_LE(FramesAt(rowOne - 1), rowStart);
 }
 
 struct TrackRecorder {
   std::vector<int16_t> frames;
-  uint32_t rate = 0;
-  static void Sink(const int16_t* data, uint32_t count, uint32_t rate, void* context) {
+  size_t calls = 0;
+  static void Sink(const int16_t* data, size_t count, void* context) {
     auto* self = static_cast<TrackRecorder*>(context);
-    self->rate = rate;
+    ++self->calls;
     self->frames.insert(self->frames.end(), data, data + count * 2);
   }
 };
@@ -89,14 +89,16 @@ TEST_F(MusicTimeTest, CaptureTrackCoversEveryRetraceFromTheFirst) {
     sound::SetCaptureSink(&TrackRecorder::Sink, &track);
     Retraces(5);
     StartMusic(rate);
+    EXPECT_EQ(sound::CaptureSampleRate(), rate);
+    EXPECT_EQ(track.calls, 5u);  // one call for each retrace before Initialise
     for (int i = 0; i < 40; ++i) {
       backend.WaitRetrace();
       const uint64_t n = pc::M().retrace;
-      ASSERT_EQ(track.frames.size() / 2, (n + 1) * rate * 1796 / 125875) << rate << " " << n;
+      ASSERT_EQ(track.frames.size() / 2, n * rate * 1796 / 125875) << rate << " " << n;
+      ASSERT_EQ(track.calls, n) << rate;
     }
-    EXPECT_EQ(track.rate, rate);
-    // Silence up to the music's first retrace, the note from then on.
-    const size_t musicFrame = 6 * rate * 1796 / 125875;
+    // Silence up to the retrace of PlayModule, the note from then on.
+    const size_t musicFrame = 5 * rate * 1796 / 125875;
     for (size_t i = 0; i < musicFrame * 2; ++i) ASSERT_EQ(track.frames[i], 0) << rate;
     bool sounds = false;
     for (size_t i = musicFrame * 2; i < track.frames.size(); ++i) sounds |= track.frames[i] != 0;

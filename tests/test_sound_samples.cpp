@@ -12,7 +12,7 @@ namespace {
 
 struct Track {
   std::vector<int16_t> frames;
-  static void Sink(const int16_t* data, uint32_t count, uint32_t, void* context) {
+  static void Sink(const int16_t* data, size_t count, void* context) {
     auto& frames = static_cast<Track*>(context)->frames;
     frames.insert(frames.end(), data, data + count * 2);
   }

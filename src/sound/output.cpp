@@ -24,7 +24,9 @@ struct Injected {
 };
 Injected injected;
 
-std::array<int16_t, kMixFrames * 2> scratch{};
+// Room for one retrace at any of the menu's rates (685 frames at 48000 Hz).
+constexpr uint32_t kPieceFrames = 1024;
+std::array<int16_t, kPieceFrames * 2> scratch{};
 
 // Frames from the start of the program to the beginning of retrace n.
 uint64_t RetraceFrames(uint64_t retrace, uint32_t mixingRate) {
@@ -34,20 +36,27 @@ uint64_t RetraceFrames(uint64_t retrace, uint32_t mixingRate) {
 // Renders the stream up to `target` (a stream frame), to the sink or nowhere.
 void RenderUpTo(uint32_t target, CaptureSink sink, void* context) {
   while (static_cast<int32_t>(target - Stream.frame) > 0) {
-    const uint32_t frames = std::min(target - Stream.frame, kMixFrames);
+    const uint32_t frames = std::min(target - Stream.frame, kPieceFrames);
     RenderStream(scratch.data(), frames);
-    if (sink != nullptr) sink(scratch.data(), frames, Output.mixingRate, context);
+    if (sink != nullptr) sink(scratch.data(), frames, context);
   }
 }
 
-// Retrace n is heard from frame floor(n R 1796 / 125875) on: it renders the
-// frames up to the next retrace, and the rows that began by its own start
-// are heard.
+// Retrace n ends the period that began with retrace n - 1: its frames are
+// rendered now, from what the show had done by its start, and every row
+// that began in it has been heard.
 void CaptureRetrace(const pc::Frame& frame, void*) {
-  const uint32_t rate = Output.mixingRate;
-  RenderUpTo(static_cast<uint32_t>(RetraceFrames(frame.retrace + 1, rate)), injected.sink,
-             injected.sinkContext);
-  PublishHeard(static_cast<uint32_t>(RetraceFrames(frame.retrace, rate)));
+  const auto heard = static_cast<uint32_t>(RetraceFrames(frame.retrace, Output.mixingRate));
+  RenderUpTo(heard, injected.sink, injected.sinkContext);
+  PublishHeard(heard);
+}
+
+// The track starts with the program: the retraces gone by are silence.
+void CatchUpSilence() {
+  for (uint64_t n = 1; n <= pc::M().retrace; ++n) {
+    RenderUpTo(static_cast<uint32_t>(RetraceFrames(n, Output.mixingRate)), injected.sink,
+               injected.sinkContext);
+  }
 }
 
 uint32_t SilentHeardFrame() {
@@ -87,6 +96,10 @@ void SetCaptureSink(CaptureSink sink, void* context) {
   injected.sinkContext = context;
 }
 
+uint32_t CaptureSampleRate() {
+  return Output.kind == OutputKind::kCapture ? Output.mixingRate : Setup.mixingRate;
+}
+
 uint16_t OpenOutput(OutputKind kind, const std::string& deviceName, uint32_t mixingRate) {
   Output.kind = OutputKind::kNone;
   Output.mixingRate = mixingRate;
@@ -94,9 +107,7 @@ uint16_t OpenOutput(OutputKind kind, const std::string& deviceName, uint32_t mix
   switch (kind) {
     case OutputKind::kCapture:
       ResetStream(mixingRate, 0);
-      // The track starts with the program: silence up to the next retrace.
-      RenderUpTo(static_cast<uint32_t>(RetraceFrames(pc::M().retrace + 1, mixingRate)),
-                 injected.sink, injected.sinkContext);
+      CatchUpSilence();
       pc::AddRetraceListener(&CaptureRetrace, nullptr);
       break;
     case OutputKind::kSilent:

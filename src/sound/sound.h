@@ -3,6 +3,7 @@
 // shuts the sound down and ends the program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -33,14 +34,18 @@ void Close();
 uint16_t LoadLibrarySample(uint16_t library, std::string_view name, uint8_t loop);
 void TriggerSample(uint16_t instrument, uint32_t rate, uint16_t volume, int16_t panning);
 
-// The headless capture device hands its sound track here: interleaved stereo
-// 16-bit frames at the mixing rate, in order, on the show thread, from the
-// retrace listener. After the listener of retrace n the frames handed over
-// number floor((n + 1) * rate * 1796 / 125875) in all, counted from retrace
-// 0 (silence before the music starts). nullptr: the track is dropped.
-using CaptureSink = void (*)(const int16_t* frames, uint32_t frameCount, uint32_t mixingRate,
-                             void* context);
+// The headless capture device hands its sound track here: interleaved
+// stereo 16-bit frames at CaptureSampleRate(), in order, on the show thread,
+// one call per retrace from the retrace listener (retraces that passed
+// before Initialise are handed over at Initialise, one call each). After the
+// listener of retrace n the frames number floor(n * rate * 1796 / 125875) in
+// all, counted from retrace 0, silence before the music starts. nullptr: the
+// track is dropped.
+using CaptureSink = void (*)(const int16_t* frames, size_t count, void* context);
 void SetCaptureSink(CaptureSink sink, void* context);
+// The capture device's mixing rate: the set-up value (44100 Hz unless the
+// set-up menu chose another), fixed from Initialise to Close.
+uint32_t CaptureSampleRate();
 
 // The clock of No Sound and of the device's timing, in microseconds, never
 // going back. nullptr: the steady clock (No Sound on the headless backend

@@ -10,6 +10,7 @@
 #include "fresh_show.h"
 #include "platform/pc.h"
 #include "screenenc/screen_encoder.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -143,7 +144,10 @@ TEST_F(LoadingScreen, TheStartUpMarksTheBarAndFadesIn64Retraces) {
         startUp.cursorRow = frame.cursorRow;
       },
       nullptr);
-  ASSERT_EQ(driver::RunProgram(), 77);
+  const int status = driver::RunProgram();
+  // The show was stopped before its first run: free what it holds for the runs.
+  sound::FreeModule(driver::SongModule);
+  ASSERT_EQ(status, 77);
   ASSERT_EQ(startUp.barAtLibraryOpen, std::vector<int>{6});
   EXPECT_EQ(startUp.textFrames, 64);
   EXPECT_EQ(startUp.whiteAtRetrace.front(), 63);

@@ -12,6 +12,8 @@ struct Point3 {
   int16_t x;
   int16_t y;
   int16_t z;
+
+  friend bool operator==(const Point3&, const Point3&) = default;
 };
 
 // Entry i = Round(1024 * sin(2 pi i / 1024)), halves away from zero.

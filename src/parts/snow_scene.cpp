@@ -41,25 +41,6 @@ void NudgeCamera(Camera& camera, uint16_t key) {
   }
 }
 
-// The yaw that turns the tree's axis straight ahead.
-int16_t FaceTree(const Camera& camera, int16_t previousYaw) {
-  const int16_t dx = static_cast<int16_t>(-camera.cx);
-  const int16_t dz = static_cast<int16_t>(-camera.cz);
-  double b;
-  if (dz != 0) {
-    b = std::atan(static_cast<double>(dx) / static_cast<double>(dz));
-  } else if (dx > 0) {
-    b = 3 * kPi / 2;
-  } else if (dx < 0) {
-    b = kPi / 2;
-  } else {
-    return previousYaw;
-  }
-  b = b + 2 * kPi;
-  if (dz > 0) b = b + kPi;
-  return static_cast<int16_t>(Round16(b * 1024 / (2 * kPi)) + 1024);
-}
-
 // A point's screen position in 32 bits, the low 16 bits kept as signed values.
 struct Projected {
   int16_t x;
@@ -95,6 +76,24 @@ void BuildSnowScene(SnowScene& scene) {
   for (int16_t& phase : scene.lightPhase) phase = static_cast<int16_t>(driver::Random(32767));
 }
 
+int16_t FaceTree(int16_t cx, int16_t cz, int16_t previousYaw) {
+  const int16_t dx = static_cast<int16_t>(-cx);
+  const int16_t dz = static_cast<int16_t>(-cz);
+  double b;
+  if (dz != 0) {
+    b = std::atan(static_cast<double>(dx) / static_cast<double>(dz));
+  } else if (dx > 0) {
+    b = 3 * kPi / 2;
+  } else if (dx < 0) {
+    b = kPi / 2;
+  } else {
+    return previousYaw;
+  }
+  b = b + 2 * kPi;
+  if (dz > 0) b = b + kPi;
+  return static_cast<int16_t>(Round16(b * 1024 / (2 * kPi)) + 1024);
+}
+
 Camera PlaceCamera(int32_t sceneTime, uint16_t key, int16_t previousYaw) {
   const double t = sceneTime;
   Camera camera{};
@@ -103,7 +102,7 @@ Camera PlaceCamera(int32_t sceneTime, uint16_t key, int16_t previousYaw) {
   camera.cy = static_cast<int16_t>(Round16(std::sin(t / (36 * kPi)) * 100) + 250);
   camera.cz = Round16(std::sin(t / (34 * kPi)) * 600);
   NudgeCamera(camera, key);
-  camera.yaw = FaceTree(camera, previousYaw);
+  camera.yaw = FaceTree(camera.cx, camera.cz, previousYaw);
   return camera;
 }
 

@@ -54,6 +54,9 @@ struct Camera {
 // The camera at scene time t, nudged by a camera key read in this frame,
 // facing the tree's axis. previousYaw is kept when the camera stands on it.
 Camera PlaceCamera(int32_t sceneTime, uint16_t key, int16_t previousYaw);
+// The yaw that turns the tree's axis straight ahead of a camera at (cx, cz);
+// previousYaw when the camera stands on the axis.
+int16_t FaceTree(int16_t cx, int16_t cz, int16_t previousYaw);
 
 // Light i's world position at scene time t.
 Point3 LightPosition(int16_t phase, int32_t index, int32_t sceneTime);

@@ -89,6 +89,7 @@ void ShutDown() {
 }
 
 void ShowMain() {
+  storage::XmsStartUp();
   if (!StartUp()) return;
   RunTimeline();
   ShutDown();
@@ -105,6 +106,7 @@ void ResetShowState() {
   BurstSample = 0;
   SongModule = nullptr;
   RandomSeed = 0;
+  storage::ResetStorageState();
   hooks = TimelineHooks{};
   display::ReleaseFramePages();
   display::ScreenColumns = 80;

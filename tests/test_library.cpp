@@ -2,6 +2,9 @@
 // and what damaged or missing files get.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cstring>
 #include <filesystem>
@@ -319,6 +322,13 @@ struct LibraryShow : Library {
     pc::CapturedStdout().clear();
     return driver::RunProgram();
   }
+  // A run that ends in a fatal stop leaves what the program holds to its exit.
+  int RunToFatalStop() {
+#if defined(__SANITIZE_ADDRESS__)
+    const __lsan::ScopedDisabler leftToExit;
+#endif
+    return Run();
+  }
 };
 
 // Every entry the timeline loads, as long as its longest load needs, and the sample.
@@ -386,23 +396,23 @@ TEST_F(LibraryShow, FillsTheBuffersBeforeEachRun) {
 }
 
 TEST_F(LibraryShow, EndsWithTheMessageForWhatIsMissing) {
-  EXPECT_EQ(Run(), 2);
+  EXPECT_EQ(RunToFatalStop(), 2);
   EXPECT_EQ(pc::CapturedStdout(), "Runtime error 2: File not found: DEMO.LIB (looked for in " +
                                       fs::current_path().string() + ")\n");
 
   Write(Pack({{"NY-HLOP.SMP", Bytes(100, 1)}}));
   Fresh();
   XmsStoreSettings().driverPresent = false;
-  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(RunToFatalStop(), 1);
   EXPECT_EQ(pc::CapturedStdout(), "Yesss! No X-M-S!\n");
 
   Fresh();
   XmsStoreSettings().capacityKb = 1;
-  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(RunToFatalStop(), 1);
   EXPECT_EQ(pc::CapturedStdout(), "Yesss! No X-M-S!\n");
 
   Fresh();
-  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(RunToFatalStop(), 1);
   EXPECT_EQ(pc::CapturedStdout(), "Couldn't find NY-SNOW3.BMP in the library!\n");
   EXPECT_EQ(pc::M().videoMode, pc::kModeText);
 }

@@ -1,5 +1,6 @@
 #include "library_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -139,7 +140,7 @@ std::vector<uint8_t> BuildLibrary(std::span<const PackedFile> files, bool scramb
     entry.offset = offset;
     entry.size = static_cast<uint32_t>(files[i].bytes.size());
     WriteRecord(library, storage::kLibraryHeaderSize + storage::kLibraryEntrySize * i, entry);
-    std::memcpy(library.data() + offset, files[i].bytes.data(), files[i].bytes.size());
+    std::copy(files[i].bytes.begin(), files[i].bytes.end(), library.begin() + offset);
     offset += entry.size;
   }
   if (scrambled) ApplyScrambling(library, header.entryCount);

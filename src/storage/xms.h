@@ -13,7 +13,8 @@ namespace storage {
 
 using XmsHandle = uint16_t;  // 0 never names a block
 
-// The machine's extended memory, as the store is set up at the next start-up.
+// The machine's extended memory. XmsDetect reads driverPresent; the sizes
+// hold for every allocation.
 struct XmsSettings {
   bool driverPresent = true;        // whether XmsDetect finds a driver
   uint32_t capacityKb = 16384;      // all of extended memory (a period machine's 16 MB)
@@ -65,7 +66,7 @@ bool XmsMoveBlock(uint32_t length, const XmsSource& source, const XmsDestination
 bool MoveToXms(uint16_t count, std::span<const uint8_t> source, XmsHandle handle, uint32_t offset);
 bool MoveFromXms(uint16_t count, std::span<uint8_t> destination, XmsHandle handle, uint32_t offset);
 
-// The settings the next XmsDetect sees (tests change them before start-up).
+// The store's settings (tests change them before the program starts).
 XmsSettings& XmsStoreSettings();
 // No driver detected, every block released, the settings back to defaults.
 void ResetXmsState();

@@ -1,4 +1,4 @@
-# Until the show's content is built (cmake/Generated.cmake), a blank DEMO.LIB
+# Until the content tool exists (tools/content), a blank DEMO.LIB
 # in the build's data folder: every entry the show loads, zero-filled, as long
 # as its longest load. The show then runs from that folder, black and silent.
 find_program(TRUNCATE_PROGRAM truncate REQUIRED)

@@ -90,6 +90,7 @@ void ShutDown() {
 }
 
 void ShowMain() {
+  storage::XmsStartUp();
   if (!StartUp()) return;
   RunTimeline();
   ShutDown();
@@ -106,6 +107,7 @@ void ResetShowState() {
   BurstSample = 0;
   SongModule = nullptr;
   RandomSeed = 0;
+  storage::ResetStorageState();
   hooks = TimelineHooks{};
   display::ReleaseFramePages();
   display::ScreenColumns = 80;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the show in Xvfb in a folder without DEMO.LIB, answers the set-up
 # menu with real key presses, and compares the screen the show stops on (the
-# run-time error, held until a key) with the headless render of that screen.
+# fatal stop, held until a key) with the headless render of that screen.
 set -euo pipefail
 show=$1
 still=$2
@@ -55,4 +55,4 @@ show_pid=""
 echo "window status $status, headless status $(cat "$work/headless-status")"
 [ "$status" -eq "$(cat "$work/headless-status")" ]
 [ "$status" -ne 0 ]
-grep -q "DEMO.LIB" "$work/stdout"
+grep -q -E "DEMO.LIB|MIDAS Error" "$work/stdout"

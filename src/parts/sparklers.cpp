@@ -37,6 +37,8 @@ int16_t RoundProduct(int16_t radius, double factor) {
   return static_cast<int16_t>(std::round(static_cast<double>(radius) * factor));
 }
 
+SparklerTip SecondTip(SparklerTip first) { return {static_cast<int16_t>(320 - first.x), first.y}; }
+
 // Where a rod segment starts: at one of the two tips or at a fixed point.
 enum class RodFrom : uint8_t { FirstTip, SecondTip, Fixed };
 
@@ -58,7 +60,10 @@ constexpr RodSegment kRods[10] = {
     {RodFrom::SecondTip, 0, 0, 70, 160, 65, 2},  {RodFrom::Fixed, 70, 160, 40, 180, 66, 2},
 };
 
-void DrawRods(SparklerTip first, SparklerTip second) {
+}  // namespace
+
+void DrawSparklerRods(SparklerTip first) {
+  const SparklerTip second = SecondTip(first);
   for (const RodSegment& rod : kRods) {
     SparklerTip from{rod.fromX, rod.fromY};
     if (rod.from == RodFrom::FirstTip) from = first;
@@ -66,10 +71,6 @@ void DrawRods(SparklerTip first, SparklerTip second) {
     display::DrawThickLine(from.x, from.y, rod.toX, rod.toY, rod.colour, rod.size);
   }
 }
-
-SparklerTip SecondTip(SparklerTip first) { return {static_cast<int16_t>(320 - first.x), first.y}; }
-
-}  // namespace
 
 void BuildSparklerPalette(uint8_t* palette) {
   for (int i = 0; i < 768; ++i) palette[i] = 0;
@@ -127,7 +128,7 @@ void AgeSpark(Spark& spark) {
 
 void DrawSparklerFrame(SparkPool& sparks, int16_t step) {
   const SparklerTip tip = SparklerTipAt(step);
-  DrawRods(tip, SecondTip(tip));
+  DrawSparklerRods(tip);
   for (Spark& spark : sparks) {
     DrawSparkRays(spark, tip);
     AgeSpark(spark);

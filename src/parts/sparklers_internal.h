@@ -30,6 +30,8 @@ void BirthSpark(Spark& spark);
 void BirthAllSparks(SparkPool& sparks);
 // The first sparkler's tip at frame step s; the second one's is (320 - x, y).
 SparklerTip SparklerTipAt(int16_t step);
+// The ten rod segments for the first sparkler's tip, in their painting order.
+void DrawSparklerRods(SparklerTip first);
 // Rods, rays and the sparks' update for frame step s, drawn into WorkScreen.
 void DrawSparklerFrame(SparkPool& sparks, int16_t step);
 // The two rays of one spark, without its update.

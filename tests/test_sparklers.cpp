@@ -104,11 +104,13 @@ TEST_F(Sparklers, DrawsExactly150FramesWhenNothingEndsItFirst) {
   EXPECT_EQ(pc::M().dac[65 * 3], 128 >> 2);
 }
 
-TEST_F(Sparklers, EndsAtTheEndTimeOrTheFrameAfterEsc) {
-  EXPECT_EQ(RunPart(0), 1u);
+TEST_F(Sparklers, EndsAtTheEndTimeBeforeTheFirstFrame) { EXPECT_EQ(RunPart(0), 1u); }
+
+TEST_F(Sparklers, EscLetsItsFrameFinish) {
+  // Frame k starts after retrace k; Esc due at retrace 5 is read by frame 5,
+  // which still waits for retrace 6.
   backend.script = {{5, pc::kKeyEsc}};
-  // Esc arrives with retrace 5, is read by frame 5, which finishes.
-  EXPECT_EQ(RunPart(832), 6u - 1u);
+  EXPECT_EQ(RunPart(832), 6u);
 }
 
 }  // namespace

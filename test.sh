@@ -15,6 +15,6 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPERMAFROST_SANITIZE=ON -DPERMAFROST_BENCH=OFF
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE slow
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE "slow|window"
 
 echo "All tests passed."

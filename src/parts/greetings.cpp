@@ -14,12 +14,14 @@
 namespace parts {
 
 // The greeted are groups and people of the scene we imagine; none is real.
+// Lines stay within 31 characters, so that at the rightmost origin even a
+// glyph that fills its whole cell ends at column 319.
 const char GreetingsText[] =
     "           GREETS:"
     "\x01"
     ""
     "\x01"
-    "Frostlarks, Glimowl, Kelvinauts,"
+    "Frostlark, Glimowl, Kelvinauts,"
     "\x01"
     "   Wimbrel, Kuurahaze, Iglooz,"
     "\x01"
@@ -33,7 +35,7 @@ const char GreetingsText[] =
     "\x01"
     "     Birchsmoke, Kipvantar,"
     "\x01"
-    "Glazeworx, Snorrelux, Fjeldgrau,"
+    " Glazewerk, Snorlux, Fjeldgrau,"
     "\x01"
     "  Tamsiq, Pixelmitt, Slushwerk,"
     "\x01"
@@ -41,7 +43,7 @@ const char GreetingsText[] =
     "\x01"
     "      Ottoboreal, Scarfbox,"
     "\x01"
-    " Snowgoons, Veldaroo, Cocoamoth,"
+    " Snowgoons, Veldaru, Cocoamoth,"
     "\x01"
     "    Mittenware, Mulled Byte,"
     "\x01"

@@ -21,8 +21,9 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     const std::string item = argv[i];
     const size_t colon = item.find(':');
-    backend.script.push_back({std::stoull(item.substr(0, colon)),
-                              static_cast<uint16_t>(std::stoul(item.substr(colon + 1), nullptr, 16))});
+    backend.script.push_back(
+        {std::stoull(item.substr(0, colon)),
+         static_cast<uint16_t>(std::stoul(item.substr(colon + 1), nullptr, 16))});
   }
   pc::SetBackend(&backend);
   const int status = driver::RunProgram();

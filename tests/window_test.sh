@@ -44,7 +44,7 @@ import -window "$window" "$work/window.png"
 
 # The window shows the 720 x 400 text screen stretched to 4:3; bring it back.
 convert "$work/window.png" -resize '720x400!' "$work/window-small.png"
-difference=$(compare -metric RMSE "$work/window-small.png" "$work/headless.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+difference=$( { compare -metric RMSE "$work/window-small.png" "$work/headless.png" null: 2>&1 || true; } | sed 's/.*(\(.*\))/\1/')
 echo "difference between window and headless: $difference"
 awk -v d="$difference" 'BEGIN { exit !(d < 0.08) }' || { echo "the window does not show the headless screen"; exit 1; }
 

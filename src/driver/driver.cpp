@@ -7,6 +7,7 @@
 #include "driver/random.h"
 #include "driver/timeline.h"
 #include "parts/height_map.h"
+#include "parts/snow_landscape.h"
 #include "parts/spark_fire.h"
 #include "platform/pc.h"
 #include "sound/sound.h"
@@ -109,6 +110,7 @@ void ResetShowState() {
   hooks = TimelineHooks{};
   display::ReleaseFramePages();
   display::ScreenColumns = 80;
+  parts::ResetSnowLandscapeState();
   parts::ResetSparkFireState();
 }
 

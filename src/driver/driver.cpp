@@ -8,6 +8,7 @@
 #include "driver/timeline.h"
 #include "parts/height_map.h"
 #include "parts/snow_landscape.h"
+#include "parts/spark_fire.h"
 #include "platform/pc.h"
 #include "sound/sound.h"
 
@@ -112,6 +113,7 @@ void ResetShowState() {
   display::ReleaseFramePages();
   display::ScreenColumns = 80;
   parts::ResetSnowLandscapeState();
+  parts::ResetSparkFireState();
 }
 
 int RunProgram() {

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang clang-format
+  build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   libsdl2-dev libopenmpt-dev openmpt123 libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   console-setup-linux

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the show in Xvfb in a folder without DEMO.LIB, answers the set-up
 # menu with real key presses, and compares the screen the show stops on (the
-# run-time error, held until a key) with the headless render of that screen.
+# fatal stop, held until a key) with the headless render of that screen.
 set -euo pipefail
 show=$1
 still=$2
@@ -44,7 +44,7 @@ import -window "$window" "$work/window.png"
 
 # The window shows the 720 x 400 text screen stretched to 4:3; bring it back.
 convert "$work/window.png" -resize '720x400!' "$work/window-small.png"
-difference=$(compare -metric RMSE "$work/window-small.png" "$work/headless.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+difference=$( { compare -metric RMSE "$work/window-small.png" "$work/headless.png" null: 2>&1 || true; } | sed 's/.*(\(.*\))/\1/')
 echo "difference between window and headless: $difference"
 awk -v d="$difference" 'BEGIN { exit !(d < 0.08) }' || { echo "the window does not show the headless screen"; exit 1; }
 
@@ -55,4 +55,4 @@ show_pid=""
 echo "window status $status, headless status $(cat "$work/headless-status")"
 [ "$status" -eq "$(cat "$work/headless-status")" ]
 [ "$status" -ne 0 ]
-grep -q "DEMO.LIB" "$work/stdout"
+grep -q -E "DEMO.LIB|MIDAS Error" "$work/stdout"

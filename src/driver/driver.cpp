@@ -7,6 +7,8 @@
 #include "driver/random.h"
 #include "driver/timeline.h"
 #include "parts/height_map.h"
+#include "parts/snow_landscape.h"
+#include "parts/spark_fire.h"
 #include "platform/pc.h"
 #include "sound/sound.h"
 
@@ -89,6 +91,7 @@ void ShutDown() {
 }
 
 void ShowMain() {
+  storage::XmsStartUp();
   if (!StartUp()) return;
   RunTimeline();
   ShutDown();
@@ -105,10 +108,13 @@ void ResetShowState() {
   BurstSample = 0;
   SongModule = nullptr;
   RandomSeed = 0;
+  storage::ResetStorageState();
   sound::ResetSoundState();
   hooks = TimelineHooks{};
   display::ReleaseFramePages();
   display::ScreenColumns = 80;
+  parts::ResetSnowLandscapeState();
+  parts::ResetSparkFireState();
 }
 
 int RunProgram() {

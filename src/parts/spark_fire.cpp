@@ -1,11 +1,209 @@
+// Two pictures alternating on the beat, a fountain of sparks whose heat rises
+// as fire on the right, and short texts flickering into the empty pixels.
 #include "parts/spark_fire.h"
 
-#include "parts/blank_part.h"
+#include <memory>
+
+#include "display/font.h"
+#include "driver/music_time.h"
+#include "driver/random.h"
+#include "parts/spark_fire_internal.h"
 
 namespace parts {
 
-void SparkFirePart(int32_t endTime, uint8_t* /*pictureOne*/, uint8_t* /*pictureTwo*/) {
-  BlankPart(endTime);
+uint16_t SparkFireTextIndex = 0;
+
+void ResetSparkFireState() { SparkFireTextIndex = 0; }
+
+namespace {
+
+using display::Page;
+using driver::Random;
+
+// Byte 01h starts a new line ten rows down.
+constexpr const char* kTexts[5] = {
+    "",
+    "\x01"
+    "  YO!",
+    " I'M 1"
+    "\x01"
+    " YEAR"
+    "\x01"
+    "  OLD!",
+    "AND THIS"
+    "\x01"
+    " FROZEN"
+    "\x01"
+    "  WINTER",
+    "DRIVES ME"
+    "\x01"
+    " INSANE",
+};
+constexpr uint16_t kLastText = 4;
+constexpr uint16_t kTextStart = 29002;  // row 90, column 202
+
+// The fire ramp in four blocks of 32 colours: in each, one component may rise
+// by 8 a step from 0 while the others hold.
+struct RampBlock {
+  uint8_t base[3];
+  int8_t rising;  // the component that rises, or -1
+};
+constexpr RampBlock kRamp[4] = {
+    {{0, 0, 0}, 0}, {{255, 0, 0}, 1}, {{255, 255, 0}, 2}, {{255, 255, 255}, -1}};
+
+uint16_t LoadPair(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// A fire value counts for the filter only when it is 128 or less.
+inline uint32_t Heat(uint8_t v) { return v <= 128 ? v : 0; }
+
+void RebirthSpark(FireSpark& s, bool sparksOn) {
+  s.x = static_cast<int16_t>(Random(16) + 2800);
+  s.y = static_cast<int16_t>(Random(16) + 1120);
+  s.vx = static_cast<int16_t>(Random(100) + 70);
+  s.vy = static_cast<int16_t>(Random(50) + 40);
+  s.heat = static_cast<int16_t>(Random(128));
+  if (!sparksOn) s.heat = 0;
+}
+
+void MoveSpark(Page& page, FireSpark& s) {
+  s.x = static_cast<int16_t>(s.x + s.vx);
+  s.y = static_cast<int16_t>(s.y + s.vy);
+  s.vx = static_cast<int16_t>(s.vx * 30 / 32);
+  s.vy = static_cast<int16_t>(s.vy - 3);
+  const int16_t px = static_cast<int16_t>(s.x / 16);
+  const int16_t py = static_cast<int16_t>(s.y / 16);
+  if (px > 0 && px < 319 && py > 5 && py < 199) {
+    page[display::PixelOffset(px, py)] = static_cast<uint8_t>(s.heat);
+  }
+  s.heat = static_cast<int16_t>(s.heat - 2);
+}
+
+}  // namespace
+
+SparkFireRun StartSparkFireRun(const uint8_t* pictureOne, const uint8_t* pictureTwo,
+                               FireSpark* sparks) {
+  for (int i = 0; i < kFireSparkCount; ++i) sparks[i] = FireSpark{0, 0, 0, 0, 0};
+  return {pictureOne, pictureTwo, pictureOne, sparks, true, false, 0};
+}
+
+void BuildFirePalette(uint8_t* palette, const uint8_t* pictureTwo) {
+  for (int c = 0; c < 768; ++c) palette[c] = pictureTwo[c];
+  for (int b = 0; b < 4; ++b) {
+    for (int i = 0; i < 32; ++i) {
+      uint8_t* entry = palette + (b * 32 + i) * 3;
+      for (int c = 0; c < 3; ++c) {
+        entry[c] = c == kRamp[b].rising ? static_cast<uint8_t>(8 * i) : kRamp[b].base[c];
+      }
+    }
+  }
+}
+
+void ApplyMusicEvents(SparkFireRun& run, uint32_t t) {
+  switch (t & 15) {
+    case 0:
+      run.activePicture = run.pictureTwo;
+      run.sparksOn = true;
+      break;
+    case 4: run.textOn = true; break;
+    case 8:
+      run.activePicture = run.pictureOne;
+      run.sparksOn = false;
+      break;
+    case 9:
+      if (t != run.previousTime) ++SparkFireTextIndex;
+      if (SparkFireTextIndex > kLastText) SparkFireTextIndex = kLastText;
+      break;
+    default: break;
+  }
+}
+
+void CompositePicture(Page& page, const uint8_t* pixels) {
+  uint8_t* w = page.data();
+  for (uint32_t o = 0; o < display::ScreenBytes; o += 2) {
+    if (LoadPair(pixels + o) != 0) {
+      w[o] = pixels[o];
+      w[o + 1] = pixels[o + 1];
+    } else if (w[o] >= 128) {
+      w[o] = 0;
+      w[o + 1] = 0;
+    }
+  }
+}
+
+void DrawSparkFireText(Page& page, uint16_t index, const uint8_t* font) {
+  uint16_t lineStart = kTextStart;
+  uint16_t cursor = kTextStart;
+  for (const char* c = kTexts[index]; *c != 0; ++c) {
+    const uint8_t code = static_cast<uint8_t>(*c);
+    if (code == 1) {
+      lineStart = static_cast<uint16_t>(lineStart + 3200);
+      cursor = lineStart;
+      continue;
+    }
+    const uint8_t* glyph = font + code * 8;
+    for (uint16_t j = 0; j < 8; ++j) {
+      for (uint16_t k = 0; k < 8; ++k) {
+        if ((glyph[j] & (0x80u >> k)) == 0) continue;
+        const uint8_t colour = static_cast<uint8_t>(Random(16) + 148);
+        uint8_t& pixel = page[static_cast<uint16_t>(cursor + j * 320u + k)];
+        if (pixel == 0) pixel = colour;
+      }
+    }
+    cursor = static_cast<uint16_t>(cursor + 10);
+  }
+}
+
+void MoveFireSparks(Page& page, FireSpark* sparks, bool sparksOn) {
+  for (int i = 0; i < kFireSparkCount; ++i) {
+    if (sparks[i].heat <= 0) {
+      RebirthSpark(sparks[i], sparksOn);
+    } else {
+      MoveSpark(page, sparks[i]);
+    }
+  }
+}
+
+void FireFilter(Page& page) {
+  uint8_t* p = page.data();
+  for (uint32_t row = 0; row < 170; ++row) {
+    for (uint32_t o = row * 320 + 170; o < row * 320 + 320; ++o) {
+      if (p[o] > 128) continue;
+      const uint32_t s = p[o] + Heat(p[o + 1]) + Heat(p[o - 1]) + Heat(p[o + 320]);
+      p[o] = static_cast<uint8_t>(s < 16 ? 0 : (s - 16) / 4);
+    }
+  }
+}
+
+void DrawSparkFireFrame(SparkFireRun& run, Page& page, uint32_t t, const uint8_t* font) {
+  ApplyMusicEvents(run, t);
+  CompositePicture(page, run.activePicture + 768);
+  run.previousTime = t;
+  if (run.textOn) DrawSparkFireText(page, SparkFireTextIndex, font);
+  MoveFireSparks(page, run.sparks, run.sparksOn);
+  FireFilter(page);
+}
+
+void SparkFirePart(int32_t endTime, uint8_t* pictureOne, uint8_t* pictureTwo) {
+  using namespace display;
+  ClearWorkScreen();
+  FlipChanged();
+  WaitRetrace();
+  auto sparks = std::make_unique<FireSpark[]>(kFireSparkCount);
+  uint8_t palette[768];
+  BuildFirePalette(palette, pictureTwo);
+  SetPalette(palette);
+  SparkFireRun run = StartSparkFireRun(pictureOne, pictureTwo, sparks.get());
+  uint16_t key = 0;
+  Page& page = *WorkScreen;
+  for (;;) {
+    if (static_cast<int32_t>(driver::GetMusicTime()) >= endTime) return;
+    if (key == EscKey) return;
+    DrawSparkFireFrame(run, page, driver::GetMusicTime(), RomFont8x8);
+    key = 0;
+    if (KeyAvailable()) key = ReadKeyCode();
+    WaitRetrace();
+    FlipChanged();
+  }
 }
 
 }  // namespace parts

@@ -1,4 +1,5 @@
 // Reading a screen's picture and attribute table.
+#include <cstdio>
 #include <sstream>
 
 #include "fontgen/cp437.h"
@@ -33,7 +34,9 @@ bool ReadRow(const std::string& line, int row, Screen& screen, std::string& erro
     }
     const int code = cp437::CodeOf(unicode);
     if (code < 0) {
-      error = where + ": U+" + std::to_string(unicode) + " is not in code page 437";
+      char name[16];
+      std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(unicode));
+      error = where + ": " + name + " is not in code page 437";
       return false;
     }
     if (column >= screen.columns) {

@@ -4,14 +4,13 @@
 //   permafrost-screenshot <output.png> [--native]
 //
 // --native keeps the 720 x 400 pixels of the text mode.
-#include <png.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "display/text.h"
+#include "imageio/png_write.h"
 #include "platform/pc.h"
 #include "platform/render.h"
 
@@ -61,35 +60,6 @@ std::vector<uint32_t> StretchRows(const pc::Image& image, int height) {
   return out;
 }
 
-bool WritePng(const char* path, int width, int height, const std::vector<uint32_t>& pixels) {
-  FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(static_cast<size_t>(width) * 3);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
-      row[x * 3 + 0] = (p >> 16) & 0xFF;
-      row[x * 3 + 1] = (p >> 8) & 0xFF;
-      row[x * 3 + 2] = p & 0xFF;
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,7 +71,7 @@ int main(int argc, char** argv) {
   const pc::Image image = LoadingScreenImage();
   const int height = native ? image.height : kShownHeight;
   const std::vector<uint32_t> pixels = native ? image.pixels : StretchRows(image, height);
-  if (!WritePng(argv[1], image.width, height, pixels)) {
+  if (!imageio::WritePngRgb(argv[1], pixels.data(), image.width, height)) {
     std::fprintf(stderr, "screenshot: cannot write %s\n", argv[1]);
     return 1;
   }

@@ -1,0 +1,49 @@
+// The pieces of the sparks-and-fire part that the tests reach.
+#pragma once
+
+#include <cstdint>
+
+#include "display/graphics.h"
+#include "parts/spark_fire.h"
+
+namespace parts {
+
+// Which of the five texts is shown: kept from program start, never reset by
+// the part itself.
+extern uint16_t SparkFireTextIndex;
+
+inline constexpr int kFireSparkCount = 3000;
+inline constexpr uint16_t kPictureBytes = 64768;  // 768-byte palette, then 64000 pixels
+
+// Positions and speeds in 1/16 pixel; heat is life and colour (0 or less: dead).
+struct FireSpark {
+  int16_t x, y, vx, vy, heat;
+};
+
+struct SparkFireRun {
+  const uint8_t* pictureOne;
+  const uint8_t* pictureTwo;
+  const uint8_t* activePicture;
+  FireSpark* sparks;  // kFireSparkCount records
+  bool sparksOn;
+  bool textOn;
+  uint32_t previousTime;
+};
+
+SparkFireRun StartSparkFireRun(const uint8_t* pictureOne, const uint8_t* pictureTwo,
+                               FireSpark* sparks);
+// Picture two's palette with the fire ramp in colours 0-127.
+void BuildFirePalette(uint8_t* palette, const uint8_t* pictureTwo);
+// The switches for music time t (its low four bits).
+void ApplyMusicEvents(SparkFireRun& run, uint32_t t);
+// The active picture's pixels over the page, a 16-bit pair at a time.
+void CompositePicture(display::Page& page, const uint8_t* pixels);
+// Text number `index` at row 90, column 202, only into empty pixels.
+void DrawSparkFireText(display::Page& page, uint16_t index, const uint8_t* font);
+void MoveFireSparks(display::Page& page, FireSpark* sparks, bool sparksOn);
+// Heat rises and fades over columns 170-319 of rows 0-169, in place.
+void FireFilter(display::Page& page);
+// Everything one frame draws for music time t, into the page.
+void DrawSparkFireFrame(SparkFireRun& run, display::Page& page, uint32_t t, const uint8_t* font);
+
+}  // namespace parts

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/font.h"
+#include "driver/random.h"
+#include "fresh_show.h"
+#include "parts/greetings.h"
+#include "parts/greetings_internal.h"
+
+using namespace parts;
+using display::Page;
+
+namespace {
+
+std::vector<std::string> Lines(const char* text) {
+  std::vector<std::string> lines(1);
+  for (const char* c = text; *c != 0; ++c) {
+    if (*c == 1) {
+      lines.emplace_back();
+    } else {
+      lines.back() += *c;
+    }
+  }
+  return lines;
+}
+
+const uint8_t* Text(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
+
+// A font with a full 8 x 8 block for every code but the space.
+std::vector<uint8_t> BlockFont() {
+  std::vector<uint8_t> font(128 * 8, 0xFF);
+  std::fill_n(font.begin() + ' ' * 8, 8, 0);
+  return font;
+}
+
+std::unique_ptr<Page> EmptyPage() {
+  auto page = std::make_unique<Page>();
+  page->bytes.fill(0);
+  return page;
+}
+
+TEST(GreetingsText, SixteenCenteredLinesOfPlainAsciiThatFitTheScreen) {
+  const std::vector<std::string> lines = Lines(GreetingsText);
+  ASSERT_EQ(lines.size(), 16u);
+  EXPECT_EQ(lines[0], "           GREETS:");
+  EXPECT_EQ(lines[1], "");
+  int names = 0;
+  for (size_t n = 2; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
+    EXPECT_LE(line.size(), 32u) << line;
+    // A full line's last glyph would reach past column 319 unless it is a comma.
+    if (line.size() == 32) {
+      EXPECT_EQ(line.back(), ',') << line;
+    }
+    EXPECT_LE(line.find_first_not_of(' '), 8u) << line;
+    for (char c : line) EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << line;
+    const int perLine =
+        static_cast<int>(std::count(line.begin(), line.end(), ',') + (line.back() == ',' ? 0 : 1));
+    EXPECT_GE(perLine, 2) << line;
+    EXPECT_LE(perLine, 4) << line;
+    names += perLine;
+  }
+  EXPECT_EQ(names, 37);
+  EXPECT_LT(std::strlen(GreetingsText) + 1, size_t{kGreetingsBufferSize});
+}
+
+TEST(GreetingsPalette, BlackThroughBlueToBlueTintedWhite) {
+  uint8_t p[768];
+  BuildGreetingsPalette(p);
+  EXPECT_EQ(std::vector<uint8_t>(p + 6 * 3, p + 7 * 3), (std::vector<uint8_t>{5, 5, 6}));
+  EXPECT_EQ(std::vector<uint8_t>(p + 255 * 3, p + 768), (std::vector<uint8_t>{212, 212, 255}));
+}
+
+TEST(GreetingsLayout, OneColourDrawPerCharacterSpacesIncluded) {
+  const std::vector<uint8_t> font = BlockFont();
+  auto page = EmptyPage();
+  driver::RandomSeed = 777;
+  DrawGreetingsText(*page, Text("A B\x01Q"), 5, 9, font.data());
+  driver::RandomSeed = 777;
+  const uint8_t a = static_cast<uint8_t>(150 + driver::Random(100));
+  driver::Random(100);  // the space
+  const uint8_t b = static_cast<uint8_t>(150 + driver::Random(100));
+  const uint8_t q = static_cast<uint8_t>(150 + driver::Random(100));
+  auto at = [&](int x, int y) { return (*page)[display::PixelOffset(x, y)]; };
+  EXPECT_EQ(at(5, 9), a);
+  EXPECT_EQ(at(12, 16), a);
+  EXPECT_EQ(at(13, 9), 0);                                     // the 2-pixel gap between cells
+  for (int x = 15; x < 25; ++x) EXPECT_EQ(at(x, 12), 0) << x;  // the space
+  EXPECT_EQ(at(25, 9), b);
+  EXPECT_EQ(at(5, 21), q);  // next line: 12 rows down, back to x0
+  EXPECT_EQ(at(5, 20), 0);
+  EXPECT_EQ(std::count(page->data(), page->data() + 65536, uint8_t{0}), 65536 - 3 * 64);
+}
+
+TEST(GreetingsLayout, TheTextStaysOnTheScreenAtTheFarthestOrigin) {
+  if (std::all_of(display::RomFont8x8, display::RomFont8x8 + 128 * 8,
+                  [](uint8_t b) { return b == 0; })) {
+    GTEST_SKIP() << "the character set is blank in this build";
+  }
+  auto page = EmptyPage();
+  DrawGreetingsText(*page, Text(GreetingsText), 6, 11, display::RomFont8x8);
+  // A glyph that reaches past column 319 lands in columns 0-5 of the next row.
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 6; ++x) EXPECT_EQ((*page)[display::PixelOffset(x, y)], 0) << x << "," << y;
+  }
+  EXPECT_TRUE(std::all_of(page->data() + 199 * 320, page->data() + 65536,
+                          [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(std::any_of(page->data() + 198 * 320, page->data() + 199 * 320,
+                          [](uint8_t b) { return b != 0; }));
+}
+
+// In place, a lone spark lights its left and upper neighbours before the
+// pass reaches it: they become 250 div 5 - 8 = 42, and then the spark
+// itself (250 + 42 + 42) div 5 - 8 = 58.
+TEST(GreetingsGlow, ALoneSparkOf250Gives42ToTheNeighboursThatComeFirst) {
+  auto page = EmptyPage();
+  const uint16_t o = 100 * 320 + 100;
+  (*page)[o] = 250;
+  (*page)[50 * 320 + 50] = 44;  // 44 div 5 - 8 < 0: gone, and lights nothing
+  GlowPage(*page);
+  EXPECT_EQ((*page)[o - 1], 42);
+  EXPECT_EQ((*page)[o - 320], 42);
+  EXPECT_EQ((*page)[o], 58);
+  EXPECT_EQ((*page)[o + 1], 3);    // 58 div 5 - 8
+  EXPECT_EQ((*page)[o + 320], 3);  // (58 + 0 + 0) div 5 - 8: the left one is 0 by then
+  EXPECT_EQ(std::count(page->data(), page->data() + 65536, uint8_t{0}), 65536 - 5);
+}
+
+TEST(GreetingsGlow, TheLeftAndUpperNeighboursCountWithTheirNewValues) {
+  auto page = EmptyPage();
+  (*page)[100] = 250;  // row 0: no upper neighbours
+  (*page)[101] = 250;
+  GlowPage(*page);
+  EXPECT_EQ((*page)[99], 42);
+  EXPECT_EQ((*page)[100], 100);  // (250 + 250 + 42) div 5 - 8
+  EXPECT_EQ((*page)[101], 62);   // (250 + 100) div 5 - 8, not (250 + 250) div 5 - 8
+  EXPECT_EQ((*page)[420], 12);   // (100 + 0) div 5 - 8: the new 100 above, not 250
+}
+
+TEST(GreetingsGlow, NeighboursPastTheEndsOfTheScreenCountZero) {
+  auto page = EmptyPage();
+  Page& p = *page;
+  // Bytes a wrapping or unbounded pass would read as neighbours.
+  p[65535] = p[65216] = 200;  // left of and above offset 0, wrapped
+  p[64000] = p[64319] = 200;  // right of and below the last pixel
+  p[0] = 100;
+  p[1] = 50;
+  p[320] = 25;
+  p[63999] = 100;
+  GlowPage(p);
+  EXPECT_EQ(p[0], 27);  // (100 + 50 + 25) div 5 - 8
+  // 63998 and 63679 become 100 div 5 - 8 = 12 first; then (100 + 12 + 12) div 5 - 8.
+  EXPECT_EQ(p[63998], 12);
+  EXPECT_EQ(p[63679], 12);
+  EXPECT_EQ(p[63999], 16);
+}
+
+struct Greetings : FreshShow {
+  void SetUp() override {
+    FreshShow::SetUp();
+    EnterGraphics();
+  }
+};
+
+TEST_F(Greetings, AFrameDrawsTextAtATremblingOriginThenSparksThenGlows) {
+  backend.script = {{0, pc::kKeyEsc}};  // read in the first frame, which finishes
+  backend.DeliverDueKeys();
+  driver::RandomSeed = 4242;
+  GreetingsPart(896);
+  EXPECT_EQ(pc::M().retrace, 1u);
+
+  auto expected = EmptyPage();
+  driver::RandomSeed = 4242;
+  const uint16_t x0 = static_cast<uint16_t>(2 + driver::Random(5));
+  const uint16_t y0 = static_cast<uint16_t>(8 + driver::Random(4));
+  DrawGreetingsText(*expected, Text(GreetingsText), x0, y0, display::RomFont8x8);
+  ScatterGreetingSparks(*expected);
+  GlowPage(*expected);
+  EXPECT_TRUE(std::equal(expected->data(), expected->data() + 65536, display::WorkScreen->data()));
+  EXPECT_TRUE(std::equal(expected->data(), expected->data() + 64000, pc::M().videoMemory.data()));
+  EXPECT_EQ(pc::M().dac[255 * 3 + 2], 255 >> 2);
+}
+
+TEST_F(Greetings, RunsUntilTheEndTimeWithoutAFrameLimit) {
+  EXPECT_EQ((GreetingsPart(0), pc::M().retrace), 0u);
+  backend.script = {{200, pc::kKeyEsc}};
+  GreetingsPart(896);
+  EXPECT_EQ(pc::M().retrace, 201u);
+}
+
+}  // namespace

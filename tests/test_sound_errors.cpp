@@ -172,6 +172,8 @@ TEST_F(SoundErrors, DeviceOperationCodes) {
   EXPECT_EQ(sound::DeviceSetInstrument(19, 1), sound::kOk);
   EXPECT_EQ(sound::DevicePlaySound(20, 22050), sound::kInvalidChannel);
   EXPECT_EQ(sound::PlayerPlayModule(nullptr), sound::kInvalidModule);
+  EXPECT_EQ(sound::PlayerStopModule(nullptr), sound::kOk);
+  EXPECT_EQ(sound::PlayerFreeModule(nullptr), sound::kOk);
 }
 
 }  // namespace

@@ -98,12 +98,14 @@ uint16_t PlayerPlayModule(Module* module) {
 }
 
 uint16_t PlayerStopModule(Module* module) {
+  if (module == nullptr) return kOk;  // no module: nothing to stop
   if (!Registered(module)) return kInvalidModule;
   if (System.playing == module) StopMusic();
   return kOk;
 }
 
 uint16_t PlayerFreeModule(Module* module) {
+  if (module == nullptr) return kOk;  // no module: nothing to free
   if (!Registered(module)) return kInvalidModule;
   if (System.playing == module) StopMusic();
   std::erase(System.modules, module);

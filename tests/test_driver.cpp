@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "driver/driver.h"
 #include "driver/timeline.h"
 #include "fresh_show.h"
 #include "platform/pc.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -59,14 +61,21 @@ struct Recorder {
 struct Program : FreshShow {
   Recorder recorder;
   std::filesystem::path previous;
+  std::unique_ptr<ScratchFolder> scratch;
 
   void SetUp() override {
     FreshShow::SetUp();
     previous = std::filesystem::current_path();
     const std::filesystem::path data = std::filesystem::path(PERMAFROST_BINARY_DIR) / "data";
-    if (std::filesystem::exists(data / "DEMO.LIB")) std::filesystem::current_path(data);
+    if (std::filesystem::exists(data / "DEMO.LIB") &&
+        std::filesystem::exists(data / "TUNDRA-1.S3M")) {
+      std::filesystem::current_path(data);
+    } else {
+      scratch = std::make_unique<ScratchFolder>();
+    }
   }
   void TearDown() override {
+    scratch.reset();
     std::filesystem::current_path(previous);
     FreshShow::TearDown();
   }

@@ -9,6 +9,7 @@
 #include "fresh_show.h"
 #include "parts/fireworks.h"
 #include "parts/fireworks_internal.h"
+#include "sound_ready.h"
 
 using namespace parts::fireworks;
 
@@ -80,6 +81,7 @@ struct FireworksTest : FreshShow {
   void SetUp() override {
     FreshShow::SetUp();
     EnterGraphics();
+    ReadyBurstSample();
     StartShow(show);
   }
   int UsedSlots() const {

@@ -18,6 +18,7 @@
 #include "fresh_show.h"
 #include "library/library_file.h"
 #include "platform/pc.h"
+#include "sound_ready.h"
 #include "storage/library.h"
 
 namespace {
@@ -312,6 +313,7 @@ struct LibraryShow : Library {
     Library::SetUp();
     previous = fs::current_path();
     fs::current_path(folder);
+    ASSERT_EQ(WriteQuickModule(), "");
   }
   void TearDown() override {
     fs::current_path(previous);

@@ -9,6 +9,7 @@
 #include "driver/driver.h"
 #include "fresh_show.h"
 #include "platform/pc.h"
+#include "scratch_folder.h"
 #include "screenenc/screen_encoder.h"
 #include "sound/sound.h"
 
@@ -137,13 +138,16 @@ TEST_F(LoadingScreen, TheStartUpMarksTheBarAndFadesIn64Retraces) {
   driver::SetTimelineHooks(hooks);
   pc::AddRetraceListener(
       [](const pc::Frame& frame, void*) {
-        if (frame.mode != pc::kModeText) return;
+        // The loading screen's frames: from the library's opening on.
+        if (frame.mode != pc::kModeText || startUp.barAtLibraryOpen.empty()) return;
         ++startUp.textFrames;
         startUp.whiteAtRetrace.push_back(frame.dac[63 * 3]);
         startUp.cursorColumn = frame.cursorColumn;
         startUp.cursorRow = frame.cursorRow;
       },
       nullptr);
+  const ScratchFolder scratch;
+  backend.script = {{1, pc::kKeyEnter}, {2, pc::kKeyEnter}};
   const int status = driver::RunProgram();
   // The show was stopped before its first run: free what it holds for the runs.
   sound::FreeModule(driver::SongModule);

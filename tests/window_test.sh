@@ -52,7 +52,7 @@ xdotool key space
 status=0
 wait "$show_pid" || status=$?
 show_pid=""
-echo "window status $status, headless status $(cat "$work/headless-status")"
-[ "$status" -eq "$(cat "$work/headless-status")" ]
+echo "window status $status, headless status $(tail -n 1 "$work/headless-status")"
+[ "$status" -eq "$(tail -n 1 "$work/headless-status")" ]
 [ "$status" -ne 0 ]
 grep -q -E "DEMO.LIB|MIDAS Error" "$work/stdout"

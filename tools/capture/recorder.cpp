@@ -8,6 +8,7 @@
 #include "driver/music_time.h"
 #include "driver/random.h"
 #include "imageio/png_write.h"
+#include "sound/sound.h"
 
 namespace capture {
 namespace {
@@ -71,6 +72,9 @@ bool Recorder::Close() {
   bool ok = !failed;
   if (log != nullptr) ok = std::fclose(log) == 0 && ok;
   log = nullptr;
+  // The set-up menu may have chosen another mixing rate than the one the
+  // track was opened with.
+  wav.rate = sound::CaptureSampleRate();
   if (!wav.Close()) Fail("cannot finish " + SoundTrackPath(options));
   if (!options.video.empty()) {
     std::string videoError;

@@ -1,6 +1,7 @@
 // NY-HLOP.SMP: the sound of a firework burst, a bang and its crackle, as
 // 8-bit signed PCM at 22050 Hz. The fireworks part plays it once per burst,
 // up to four at a time. Even in length and well below the 65519-byte limit.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -43,6 +44,31 @@ Wave Crackle(Dice& dice) {
   return w;
 }
 
+// A picture of the waveform for the previews: its loudest and quietest
+// value per column, over dark ground.
+IndexedPicture WavePicture(const std::vector<uint8_t>& samples) {
+  IndexedPicture pic;
+  pic.width = 320;
+  pic.height = 200;
+  pic.colours = {0, 2};
+  pic.palette.Set(0, Hex(0x101418));
+  pic.palette.Set(1, Hex(0xFFA040));
+  pic.palette.Set(2, Hex(0x303840));
+  pic.title = "firework burst, 8-bit signed, 22050 Hz";
+  pic.pixels.assign(320 * 200, 0);
+  for (int x = 0; x < 320; ++x) pic.pixels[100 * 320 + x] = 2;
+  size_t per = (samples.size() + 319) / 320;
+  for (int x = 0; x < 320; ++x) {
+    int low = 0, high = 0;
+    for (size_t i = x * per; i < std::min(samples.size(), (x + 1) * per); ++i) {
+      int v = static_cast<int8_t>(samples[i]);
+      low = std::min(low, v), high = std::max(high, v);
+    }
+    for (int y = 100 - high * 90 / 128; y <= 100 - low * 90 / 128; ++y) pic.pixels[y * 320 + x] = 1;
+  }
+  return pic;
+}
+
 }  // namespace
 
 std::vector<ContentEntry> MakeBurstSample() {
@@ -66,7 +92,8 @@ std::vector<ContentEntry> MakeBurstSample() {
   // A little saturation keeps the crackle loud beside the bang's peak.
   for (double& v : sound) v = std::tanh(1.6 * v);
   FadeTail(sound, 2000);
-  return {{"NY-HLOP.SMP", ToSigned8(sound, 0.97, 0x4C10), std::nullopt}};
+  std::vector<uint8_t> bytes = ToSigned8(sound, 0.97, 0x4C10);
+  return {{"NY-HLOP.SMP", bytes, WavePicture(bytes)}};
 }
 
 }  // namespace content

@@ -12,8 +12,8 @@ struct FirColours {
 // A snow-laden fir standing at `base` (the foot of its trunk), tiers of
 // needles from the top down, snow on every tier; the light comes from
 // the side given by lightFromRight.
-void DrawFir(Image& image, Vec2 base, double height, const FirColours& colours,
-             bool lightFromRight, uint32_t seed);
+void DrawFir(Image& image, Vec2 base, double height, const FirColours& colours, bool lightFromRight,
+             uint32_t seed);
 
 // Stars over the rows 0 … skyBottom, fainter towards the horizon.
 void DrawStars(Image& image, int count, double skyBottom, uint32_t seed);

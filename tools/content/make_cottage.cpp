@@ -76,9 +76,20 @@ void Cottage(Image& img) {
   }
   // The roof: dark eaves under a thick layer of snow that hangs over them.
   Fill(img, Polygon({{86, 116}, {161, 66}, {236, 116}}), Hex(0x24160E));
-  Fill(img, Polygon({{82, 114}, {161, 60}, {240, 114}, {236, 121}, {222, 118}, {206, 121},
-                     {188, 117}, {170, 121}, {152, 118}, {134, 121}, {116, 117}, {98, 121},
-                     {86, 120}}),
+  Fill(img,
+       Polygon({{82, 114},
+                {161, 60},
+                {240, 114},
+                {236, 121},
+                {222, 118},
+                {206, 121},
+                {188, 117},
+                {170, 121},
+                {152, 118},
+                {134, 121},
+                {116, 117},
+                {98, 121},
+                {86, 120}}),
        [](double x, double y) {
          double lit = std::clamp((x - 120) / 90, 0.0, 1.0);
          return Mix(Hex(0xA6B2DC), Hex(0xF0F4FF), lit * (1 - (y - 60) / 120));
@@ -108,7 +119,7 @@ void Firs(Image& img) {
   const struct {
     double x, base, height;
     bool near;
-  } trees[] = {{18, 140, 46, false}, {252, 142, 40, false}, {302, 140, 52, false},
+  } trees[] = {{18, 140, 46, false},  {252, 142, 40, false}, {302, 140, 52, false},
                {236, 148, 34, false}, {44, 178, 118, true},  {282, 184, 128, true},
                {8, 196, 86, true}};
   uint32_t seed = 310;

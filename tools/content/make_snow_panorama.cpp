@@ -118,9 +118,12 @@ void Fir(Image& img, double x, double base, double height) {
     double bottom = top + height * 0.46;
     double half = w * (0.55 + 0.25 * tier);
     Fill(img, Wrapped(Polygon({{x, top}, {x + half, bottom}, {x - half, bottom}}), Width), needles);
-    Fill(img, Wrapped(Polygon({{x, top}, {x + half * 0.5, top + (bottom - top) * 0.45},
-                               {x - half * 0.9, bottom - 0.4}, {x - half * 0.3, bottom - 0.8}}),
-                      Width),
+    Fill(img,
+         Wrapped(Polygon({{x, top},
+                          {x + half * 0.5, top + (bottom - top) * 0.45},
+                          {x - half * 0.9, bottom - 0.4},
+                          {x - half * 0.3, bottom - 0.8}}),
+                 Width),
          snow, 0.75);
   }
   Fill(img, Wrapped(Rect(x - 0.5, base - 1, x + 0.5, base), Width), Hex(0x141014));
@@ -154,7 +157,8 @@ Image PaintPanorama() {
   Rgb ground = GreyRamp(GroundEntry);
   FillAll(img, [](double, double y) { return Sky(y); });
   PaintLayer(img, FarRidge, [](double x, double y) { return Mountain(x, y, FarRidge, 0.4, 81); });
-  PaintLayer(img, NearRidge, [](double x, double y) { return Mountain(x, y, NearRidge, 0.05, 91); });
+  PaintLayer(img, NearRidge,
+             [](double x, double y) { return Mountain(x, y, NearRidge, 0.05, 91); });
   PaintLayer(img, HillRidge, Hill);
   for (double x : {70.0, 205.0, 330.0, 452.0, 575.0}) Cabin(img, x, HillRidge(x) + 2);
   PaintLayer(img, FieldRidge, [ground](double x, double y) { return Field(x, y, ground); });

@@ -56,8 +56,9 @@ void Scenery(Image& img) {
   const FirColours firs{Hex(0x0A1C20), Hex(0x16302E), Hex(0x98A8D8), Hex(0x4C5A88)};
   DrawFir(img, {22, 172}, 70, firs, false, 711);
   DrawFir(img, {150, 170}, 44, firs, false, 712);
-  Shape ground{{0, 160, Width, Height},
-               [](double x, double y) { return y >= 170 - 4 * std::sin(x / 37) - 2 * std::sin(x / 11); }};
+  Shape ground{{0, 160, Width, Height}, [](double x, double y) {
+                 return y >= 170 - 4 * std::sin(x / 37) - 2 * std::sin(x / 11);
+               }};
   Fill(img, ground, [](double x, double y) {
     double warm = std::clamp((x - 150) / 170, 0.0, 1.0) * std::clamp(1 - (y - 166) / 34, 0.0, 1.0);
     Rgb snow = Mix(Hex(0x5C6AA0), Hex(0xB8C4EC), std::clamp((y - 166) / 34, 0.0, 1.0));
@@ -86,8 +87,8 @@ void Bottle(Image& img, double angle) {
     Vec2 p = Polar(base, angle, t * length);
     return Polar(p, angle + 90, side);
   };
-  std::vector<Vec2> outline{along(0, -6), along(0.58, -6), along(0.74, -2.6), along(1, -2.4),
-                            along(1, 2.4),  along(0.74, 2.6), along(0.58, 6),   along(0, 6)};
+  std::vector<Vec2> outline{along(0, -6),  along(0.58, -6),  along(0.74, -2.6), along(1, -2.4),
+                            along(1, 2.4), along(0.74, 2.6), along(0.58, 6),    along(0, 6)};
   Fill(img, Polygon(outline), [&](double x, double y) {
     // Glass shaded across its width, a bright streak along the top.
     Vec2 d{x - base.x, y - base.y};
@@ -96,8 +97,9 @@ void Bottle(Image& img, double angle) {
     double t = std::clamp(side / 6, -1.0, 1.0);
     return Mix(Hex(0x0C2A14), Hex(0x3C8A48), std::max(0.0, t) * 0.9 + 0.1);
   });
-  Fill(img, Polygon({along(0.6, -5.8), along(0.76, -2.8), along(1.0, -2.6), along(1.0, 2.6),
-                     along(0.76, 2.8), along(0.6, 5.8)}),
+  Fill(img,
+       Polygon({along(0.6, -5.8), along(0.76, -2.8), along(1.0, -2.6), along(1.0, 2.6),
+                along(0.76, 2.8), along(0.6, 5.8)}),
        Hex(0xD8A830));
   Fill(img, Polygon({along(0.18, -4.5), along(0.46, -4.5), along(0.46, 4.5), along(0.18, 4.5)}),
        Hex(0xE8E0C8));

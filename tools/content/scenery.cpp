@@ -14,7 +14,8 @@ void DrawFir(Image& image, Vec2 base, double height, const FirColours& c, bool l
   const int tiers = height > 60 ? 6 : height > 25 ? 4 : 3;
   const double width = height * 0.46;
   const double side = lightFromRight ? 1 : -1;
-  Fill(image, Rect(base.x - height * 0.035, base.y - height * 0.12, base.x + height * 0.035, base.y),
+  Fill(image,
+       Rect(base.x - height * 0.035, base.y - height * 0.12, base.x + height * 0.035, base.y),
        Hex(0x1A1210));
   for (int t = 0; t < tiers; ++t) {
     // Tier t from the top: its apex and the span of its drooping skirt.

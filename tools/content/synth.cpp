@@ -12,7 +12,9 @@ double OnePole::LowPass(double in, double cutoff, double rate) {
   return state;
 }
 
-double OnePole::HighPass(double in, double cutoff, double rate) { return in - LowPass(in, cutoff, rate); }
+double OnePole::HighPass(double in, double cutoff, double rate) {
+  return in - LowPass(in, cutoff, rate);
+}
 
 StateVariable::Out StateVariable::Step(double in, double cutoff, double resonance, double rate) {
   double f = 2 * std::sin(std::numbers::pi * std::min(cutoff, rate / 6) / rate);

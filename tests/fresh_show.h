@@ -11,7 +11,10 @@
 struct FreshShow : ::testing::Test {
   pc::HeadlessBackend backend;
 
-  void SetUp() override {
+  void SetUp() override { Fresh(); }
+  // Everything as at program start, the backend's script emptied.
+  void Fresh() {
+    backend = pc::HeadlessBackend{};
     pc::ResetMachine();
     driver::ResetShowState();
     pc::SetBackend(&backend);

@@ -138,11 +138,17 @@ void FlipChanged() {
   const uint8_t* work = WorkScreen->data();
   uint8_t* shadow = ShadowScreen->data();
   uint8_t* video = pc::M().videoMemory.data();
-  for (uint32_t offset = 0; offset < ScreenBytes; offset += 4) {
-    const uint32_t w = LoadWord(work + offset);
-    if (w != LoadWord(shadow + offset)) {
-      std::memcpy(video + offset, &w, 4);
-      std::memcpy(shadow + offset, &w, 4);
+  // Equal blocks are skipped with one compare; inside a differing block each
+  // 32-bit word is compared and only the changed ones are written.
+  constexpr uint32_t kBlock = 64;
+  for (uint32_t block = 0; block < ScreenBytes; block += kBlock) {
+    if (std::memcmp(work + block, shadow + block, kBlock) == 0) continue;
+    for (uint32_t offset = block; offset < block + kBlock; offset += 4) {
+      const uint32_t w = LoadWord(work + offset);
+      if (w != LoadWord(shadow + offset)) {
+        std::memcpy(video + offset, &w, 4);
+        std::memcpy(shadow + offset, &w, 4);
+      }
     }
   }
 }
@@ -153,7 +159,10 @@ void ClearShadowScreen() { ShadowScreen->bytes.fill(0); }
 void FadeWorkScreen(uint16_t amount) {
   const uint8_t a = static_cast<uint8_t>(amount & 0xFF);
   uint8_t* p = WorkScreen->data();
-  for (uint32_t i = 0; i < ScreenBytes; ++i) p[i] = p[i] > a ? static_cast<uint8_t>(p[i] - a) : 0;
+  for (uint32_t i = 0; i < ScreenBytes; ++i) {
+    const uint8_t v = p[i];
+    p[i] = static_cast<uint8_t>(v - std::min(v, a));
+  }
 }
 
 void WaitRetrace() {

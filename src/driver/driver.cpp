@@ -7,6 +7,7 @@
 #include "driver/random.h"
 #include "driver/timeline.h"
 #include "parts/height_map.h"
+#include "parts/snow_landscape.h"
 #include "platform/pc.h"
 #include "sound/sound.h"
 
@@ -89,6 +90,7 @@ void ShutDown() {
 }
 
 void ShowMain() {
+  storage::XmsStartUp();
   if (!StartUp()) return;
   RunTimeline();
   ShutDown();
@@ -105,9 +107,11 @@ void ResetShowState() {
   BurstSample = 0;
   SongModule = nullptr;
   RandomSeed = 0;
+  storage::ResetStorageState();
   hooks = TimelineHooks{};
   display::ReleaseFramePages();
   display::ScreenColumns = 80;
+  parts::ResetSnowLandscapeState();
 }
 
 int RunProgram() {

@@ -1,9 +1,100 @@
+// A one-bit picture stamped over random noise strokes, shaken every frame and
+// left to fade into ghost trails; the palette flashes on fixed rows.
 #include "parts/noise_picture.h"
 
-#include "parts/blank_part.h"
+#include "display/graphics.h"
+#include "driver/music_time.h"
+#include "driver/random.h"
+#include "parts/flash_rows.h"
+#include "parts/noise_picture_frame.h"
 
 namespace parts {
 
-void NoisePicturePart(int32_t endTime, uint8_t* /*bitmap*/) { BlankPart(endTime); }
+using driver::Random;
+
+void PrepareNoisePalette(NoisePictureState& state, uint32_t musicTime) {
+  if (IsFlashRow(musicTime) && musicTime != state.previousTime) state.flashLevel = 255;
+  state.previousTime = musicTime;
+  const uint8_t flash = static_cast<uint8_t>(state.flashLevel & 0xFF);
+  for (int i = 0; i < 32; ++i) {
+    state.palette[3 * i] = flash;
+    state.palette[3 * i + 1] = flash;
+    state.palette[3 * i + 2] = static_cast<uint8_t>((i * 8) & 0xFF);
+  }
+}
+
+void RunDownFlash(NoisePictureState& state) {
+  if (state.flashLevel > 0) state.flashLevel = static_cast<int16_t>(state.flashLevel - 50);
+  if (state.flashLevel < 0) state.flashLevel = 0;
+}
+
+void DrawNoise() {
+  for (int pass = 0; pass < kNoisePasses; ++pass) {
+    // The six draws of a pass, in this order.
+    const auto spanX = static_cast<int16_t>(Random(320));
+    const auto spanY = static_cast<int16_t>(Random(200));
+    const uint16_t spanLength = static_cast<uint16_t>(Random(32) + 1);
+    display::FillSpan(spanX, spanY, spanLength, kNoiseColour);
+    const auto columnX = static_cast<int16_t>(Random(320));
+    const auto columnY = static_cast<int16_t>(Random(200));
+    const uint16_t columnLength = static_cast<uint16_t>(Random(32) + 1);
+    display::FillColumn(columnX, columnY, columnLength, kNoiseColour);
+  }
+}
+
+uint16_t ShakeOffset(uint16_t dx, uint16_t dy) {
+  return static_cast<uint16_t>((dy - 10) * 320 + dx - 16);
+}
+
+uint16_t RandomShake() {
+  const uint16_t dx = Random(32);
+  const uint16_t dy = Random(20);
+  return ShakeOffset(dx, dy);
+}
+
+void StampBitmap(const uint8_t* bitmap, uint16_t base) {
+  display::Page& page = *display::WorkScreen;
+  uint16_t offset = base;
+  for (int i = 0; i < 8000; ++i) {
+    const uint8_t bits = bitmap[i];
+    if (bits == 0) {
+      offset = static_cast<uint16_t>(offset + 8);
+      continue;
+    }
+    for (int bit = 7; bit >= 0; --bit) {
+      if ((bits >> bit) & 1) page[offset] = kInkColour;
+      offset = static_cast<uint16_t>(offset + 1);
+    }
+  }
+}
+
+void DrawNoisePicture(const uint8_t* bitmap) {
+  DrawNoise();
+  StampBitmap(bitmap, RandomShake());
+}
+
+void NoisePicturePart(int32_t endTime, uint8_t* bitmap) {
+  using namespace display;
+  NoisePictureState state;
+  ClearWorkScreen();
+  FlipChanged();
+  WaitRetrace();
+  SetPalette(state.palette.data());
+  uint16_t key = 0;
+  for (;;) {
+    if (key == EscKey) return;
+    if (static_cast<int32_t>(driver::GetMusicTime()) >= endTime) return;
+    PrepareNoisePalette(state, driver::GetMusicTime());
+    WaitRetrace();
+    SetPalette(state.palette.data());
+    RunDownFlash(state);
+    DrawNoisePicture(bitmap);
+    key = 0;
+    if (KeyAvailable()) key = ReadKeyCode();
+    FlipChanged();
+    WaitRetrace();
+    FadeWorkScreen(8);
+  }
+}
 
 }  // namespace parts

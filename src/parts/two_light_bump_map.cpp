@@ -1,9 +1,68 @@
+// The snowman relief under a blue and a red light on their own Lissajous
+// paths; each pixel carries the two intensities as two 4-bit halves.
 #include "parts/two_light_bump_map.h"
 
-#include "parts/blank_part.h"
+#include <array>
+
+#include "display/graphics.h"
+#include "driver/music_time.h"
+#include "parts/bump_light_row.h"
+#include "parts/bump_map_frame.h"
 
 namespace parts {
+namespace {
 
-void TwoLightBumpMapPart(int32_t endTime, uint8_t* /*map*/) { BlankPart(endTime); }
+constexpr int16_t kReach = 127;
+
+// Entry i: red from its high four bits, blue from its low four.
+std::array<uint8_t, 768> RedBlueGrid() {
+  std::array<uint8_t, 768> palette{};
+  for (int i = 0; i < 256; ++i) {
+    palette[3 * i] = static_cast<uint8_t>((i / 16) * 16);
+    palette[3 * i + 2] = static_cast<uint8_t>((i & 15) * 16);
+  }
+  return palette;
+}
+
+}  // namespace
+
+void RenderTwoLightBumpMap(const uint8_t* map, uint8_t* screen, LightPosition blue,
+                           LightPosition red) {
+  uint16_t product[320];
+  for (int32_t y = 1; y <= 198; ++y) {
+    LightRow<1, 320>(map, y, blue, kReach, product);
+    uint8_t* row = screen + y * 320;
+    for (int32_t x = 0; x < 320; ++x) row[x] = static_cast<uint8_t>(product[x] >> 10);
+  }
+  for (int32_t y = 1; y <= 198; ++y) {
+    LightRow<1, 320>(map, y, red, kReach, product);
+    uint8_t* row = screen + y * 320;
+    for (int32_t x = 0; x < 320; ++x) {
+      row[x] = static_cast<uint8_t>(row[x] | ((product[x] >> 6) & 240));
+    }
+  }
+}
+
+void TwoLightBumpMapPart(int32_t endTime, uint8_t* map) {
+  using namespace display;
+  ClearWorkScreen();
+  FlipChanged();
+  WaitRetrace();
+  const std::array<uint8_t, 768> palette = RedBlueGrid();
+  SetPalette(palette.data());
+  int16_t k = 0;
+  uint16_t key = 0;
+  for (;;) {
+    if (key == EscKey) return;
+    if (static_cast<int32_t>(driver::GetMusicTime()) >= endTime) return;
+    key = 0;
+    if (KeyAvailable()) key = ReadKeyCode();
+    k = static_cast<int16_t>(k + 1);
+    RenderTwoLightBumpMap(map, WorkScreen->data(), BlueLightAt(k), RedLightAt(k));
+    FlipChanged();
+    // One light step per displayed frame, as in the one-light snowman.
+    WaitRetrace();
+  }
+}
 
 }  // namespace parts

@@ -10,6 +10,7 @@ namespace {
 struct Listener {
   RetraceListener function;
   void* context;
+  int order;
 };
 
 struct KeyBuffer {
@@ -116,8 +117,10 @@ void ResetMachine() {
 void SetBackend(Backend* b) { backend = b; }
 Backend* CurrentBackend() { return backend; }
 
-void AddRetraceListener(RetraceListener listener, void* context) {
-  listeners.push_back({listener, context});
+void AddRetraceListener(RetraceListener listener, void* context, int order) {
+  auto at = std::find_if(listeners.begin(), listeners.end(),
+                         [order](const Listener& l) { return l.order > order; });
+  listeners.insert(at, {listener, context, order});
 }
 
 void RemoveRetraceListener(RetraceListener listener, void* context) {

@@ -80,8 +80,11 @@ Backend* CurrentBackend();
 
 // Called by backends at each retrace: counts it and hands the frame to the
 // listeners (sound rendering, capture) and then to the display.
+// Listeners run in ascending order (ties in the order they were added): the
+// sound renders its audio at order 0, observers of the finished retrace use a
+// higher order.
 using RetraceListener = void (*)(const Frame& frame, void* context);
-void AddRetraceListener(RetraceListener listener, void* context);
+void AddRetraceListener(RetraceListener listener, void* context, int order = 0);
 void RemoveRetraceListener(RetraceListener listener, void* context);
 void CompleteRetrace();
 Frame CurrentFrame();

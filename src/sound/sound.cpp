@@ -44,3 +44,20 @@ uint16_t LoadLibrarySample(uint16_t, std::string_view, uint8_t) { return 1; }
 void TriggerSample(uint16_t, uint32_t, uint16_t, int16_t) {}
 
 }  // namespace sound
+
+namespace sound {
+namespace {
+
+CaptureSink captureSink = nullptr;
+void* captureContext = nullptr;
+
+}  // namespace
+
+void SetCaptureSink(CaptureSink sink, void* context) {
+  captureSink = sink;
+  captureContext = context;
+}
+
+uint32_t CaptureSampleRate() { return 44100; }
+
+}  // namespace sound

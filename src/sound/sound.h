@@ -3,6 +3,7 @@
 // shuts the sound down and ends the program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -31,5 +32,11 @@ void Close();
 // Adds a library entry as a sample; returns its instrument handle.
 uint16_t LoadLibrarySample(uint16_t library, std::string_view name, uint8_t loop);
 void TriggerSample(uint16_t instrument, uint32_t rate, uint16_t volume, int16_t panning);
+
+// Headless only: the sound track as it is rendered, interleaved stereo 16-bit
+// frames at CaptureSampleRate(), one call per retrace.
+using CaptureSink = void (*)(const int16_t* frames, size_t count, void* context);
+void SetCaptureSink(CaptureSink sink, void* context);
+uint32_t CaptureSampleRate();
 
 }  // namespace sound

@@ -1,0 +1,82 @@
+// One frame of the noise picture and of the two bump-mapped snowmen, and the
+// height map build of the start-up.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "display/graphics.h"
+#include "driver/random.h"
+#include "parts/bump_map_frame.h"
+#include "parts/height_map.h"
+#include "parts/noise_picture_frame.h"
+#include "platform/pc.h"
+
+namespace {
+
+struct Scene {
+  std::vector<uint8_t> map = std::vector<uint8_t>(65536);
+  std::vector<uint8_t> bitmap = std::vector<uint8_t>(8000);
+
+  Scene() {
+    pc::ResetMachine();
+    pc::SetBackend(nullptr);
+    display::CreateFramePages();
+    driver::RandomSeed = 0;
+    parts::BuildHeightMap(map.data());
+    // A bitmap with a fair share of ink: a checkered band through the middle.
+    for (int i = 2000; i < 6000; ++i) bitmap[i] = (i / 40) % 2 == 0 ? 0xF0 : 0x0F;
+  }
+  ~Scene() { display::ReleaseFramePages(); }
+};
+
+void BM_NoisePicturePart(benchmark::State& s) {
+  Scene scene;
+  parts::NoisePictureState state;
+  uint32_t t = 256;
+  for (auto _ : s) {
+    parts::PrepareNoisePalette(state, t++);
+    display::SetPalette(state.palette.data());
+    parts::RunDownFlash(state);
+    parts::DrawNoisePicture(scene.bitmap.data());
+    display::FlipChanged();
+    display::FadeWorkScreen(8);
+  }
+}
+BENCHMARK(BM_NoisePicturePart)->Unit(benchmark::kMicrosecond);
+
+void BM_BumpMapPart(benchmark::State& s) {
+  Scene scene;
+  parts::BumpMapState state;
+  uint32_t t = 288;
+  for (auto _ : s) {
+    parts::StepBumpMap(state, t++);
+    parts::RenderBumpMap(scene.map.data(), display::WorkScreen->data(), state.light,
+                         state.reachLevel);
+    display::FlipChanged();
+    parts::LowerReach(state);
+  }
+}
+BENCHMARK(BM_BumpMapPart)->Unit(benchmark::kMicrosecond);
+
+void BM_TwoLightBumpMapPart(benchmark::State& s) {
+  Scene scene;
+  int16_t k = 0;
+  for (auto _ : s) {
+    k = static_cast<int16_t>(k + 1);
+    parts::RenderTwoLightBumpMap(scene.map.data(), display::WorkScreen->data(),
+                                 parts::BlueLightAt(k), parts::RedLightAt(k));
+    display::FlipChanged();
+  }
+}
+BENCHMARK(BM_TwoLightBumpMapPart)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildHeightMap(benchmark::State& s) {
+  std::vector<uint8_t> map(65536);
+  for (auto _ : s) {
+    parts::BuildHeightMap(map.data());
+    benchmark::DoNotOptimize(map.data());
+  }
+}
+BENCHMARK(BM_BuildHeightMap)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,95 @@
+// One frame of each of the snowfall, date counter, fireworks and plasma parts,
+// presentation included, on a machine without a backend.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "display/graphics.h"
+#include "driver/random.h"
+#include "parts/date_counter_internal.h"
+#include "parts/fireworks_internal.h"
+#include "parts/house_snowfall_internal.h"
+#include "parts/plasma_picture_internal.h"
+#include "platform/pc.h"
+
+namespace {
+
+void FreshMachine() {
+  pc::ResetMachine();
+  display::ReleaseFramePages();
+  display::CreateFramePages();
+  driver::RandomSeed = 0;
+}
+
+// Bytes that look like picture data: every value used.
+std::vector<uint8_t> Pattern(size_t size, uint8_t mask) {
+  std::vector<uint8_t> bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>((i * 7 + i / 320) & mask);
+  return bytes;
+}
+
+void BM_HouseSnowfallPart(benchmark::State& state) {
+  using namespace parts::house_snowfall;
+  FreshMachine();
+  const std::vector<uint8_t> picture = Pattern(kPaletteBytes + 64000, 31);
+  const auto flakes = std::make_unique<Flake[]>(kFlakeCount);
+  WindTables tables;
+  BuildWindTables(tables);
+  ScatterFlakes(flakes.get());
+  WindPhase phase{-100, 200};  // past the random first frames
+  for (auto _ : state) {
+    DrawSnowFrame(picture.data(), flakes.get(), tables, phase);
+    display::WaitRetrace();
+    display::FlipChanged();
+    display::ClearWorkScreen();
+  }
+}
+BENCHMARK(BM_HouseSnowfallPart);
+
+void BM_DateCounterPart(benchmark::State& state) {
+  using namespace parts::date_counter;
+  FreshMachine();
+  const std::vector<uint8_t> strips = Pattern(3 * 8000, 31);
+  const DateStrips s{strips.data(), strips.data() + 8000, strips.data() + 16000};
+  uint32_t f = 0;
+  for (auto _ : state) {
+    FieldPositions fields = StartPositions(0);
+    RollFields(fields, f, 0);
+    DrawWindows(s, fields);
+    display::WaitRetrace();
+    display::FlipChanged();
+    display::WaitRetrace();
+    f = (f + 1) % 60;
+  }
+}
+BENCHMARK(BM_DateCounterPart);
+
+void BM_FireworksPart(benchmark::State& state) {
+  using namespace parts::fireworks;
+  FreshMachine();
+  Show show;
+  StartShow(show);
+  for (int i = 0; i < 400; ++i) RunFrame(show);  // a sky full of particles
+  for (auto _ : state) RunFrame(show);
+}
+BENCHMARK(BM_FireworksPart);
+
+void BM_PlasmaPicturePart(benchmark::State& state) {
+  using namespace parts::plasma_picture;
+  FreshMachine();
+  const std::vector<uint8_t> bitmap(8000, 0xFF);  // all ink: the slowest picture
+  ByteSine s;
+  BuildByteSine(s);
+  uint32_t t = 0;
+  for (auto _ : state) {
+    DrawPlasma(bitmap.data(), s, t++, TrembleBase());
+    display::WaitRetrace();
+    display::FlipChanged();
+    display::ClearWorkScreen();
+    display::WaitRetrace();
+  }
+}
+BENCHMARK(BM_PlasmaPicturePart);
+
+}  // namespace

@@ -1,0 +1,34 @@
+// The per-pixel light of the bump-mapped snowmen, shared by both renderers.
+#pragma once
+
+#include <cstdint>
+
+#include "parts/bump_map_frame.h"
+
+namespace parts {
+
+inline int16_t Abs16(int16_t v) { return v < 0 ? static_cast<int16_t>(-v) : v; }
+inline int16_t Positive16(int16_t v) { return v < 0 ? int16_t{0} : v; }
+
+// For every pixel of row y: a = reach - |gx - dx| and b = reach - |gy - dy|,
+// each at least 0, and product[x] = a * b. The horizontal gradient reads
+// kRight bytes ahead and one behind, the vertical one kDown bytes ahead and
+// one row behind. With reach at most 255 the product fits 16 bits.
+template <int kRight, int kDown>
+inline void LightRow(const uint8_t* map, int32_t y, LightPosition light, int16_t reach,
+                     uint16_t (&product)[320]) {
+  const uint8_t* h = map + y * 320;
+  const auto dy = static_cast<int16_t>(y - light.y);
+  for (int32_t x = 0; x < 320; ++x) {
+    const auto gx = static_cast<int16_t>(h[x + kRight] - h[x - 1]);
+    const auto gy = static_cast<int16_t>(h[x + kDown] - h[x - 320]);
+    const auto dx = static_cast<int16_t>(x + 1 - light.x);
+    const int16_t a =
+        Positive16(static_cast<int16_t>(reach - Abs16(static_cast<int16_t>(gx - dx))));
+    const int16_t b =
+        Positive16(static_cast<int16_t>(reach - Abs16(static_cast<int16_t>(gy - dy))));
+    product[x] = static_cast<uint16_t>(static_cast<uint16_t>(a) * static_cast<uint16_t>(b));
+  }
+}
+
+}  // namespace parts

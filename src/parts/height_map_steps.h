@@ -1,0 +1,25 @@
+// The steps that build the snowman's relief, for the build and its tests.
+// Every index into the 65536-byte map is 16-bit and wraps: the map is a ring.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace parts {
+
+struct Dome {
+  int16_t x, y, r, h;
+};
+
+// The balls, buttons, hands, eyes, nose and mouth, in the order raised.
+extern const std::array<Dome, 17> SnowmanDomes;
+
+// Raises a half-ellipsoid of base radius r and peak h centred on (x, y),
+// keeping whatever is higher already, every cell limited to 255.
+void RaiseDome(uint8_t* map, int16_t x, int16_t y, int16_t r, int16_t h);
+// One in-place pass of the five-point average over the ring.
+void SmoothHeightMap(uint8_t* map);
+// Adds Random(16) to every height in ascending order, limited to 255.
+void AddGrain(uint8_t* map);
+
+}  // namespace parts

@@ -1,0 +1,205 @@
+#include "parts/snow_scene.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "display/graphics.h"
+#include "driver/random.h"
+#include "platform/pc.h"
+
+namespace parts {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+int16_t Round16(double v) { return static_cast<int16_t>(std::round(v)); }
+
+// A flake somewhere in the circle of radius 2200 around the tree's axis; x and
+// z take separate random radii.
+void PlaceFlakeAcross(Flake& flake) {
+  const double a = driver::Random(32768) * 2 * kPi / 32768;
+  flake.x = Round16(std::sin(a) * driver::Random(2200));
+  flake.z = Round16(std::cos(a) * driver::Random(2200));
+}
+
+struct CameraKey {
+  uint16_t code;
+  int16_t Camera::*axis;
+  int16_t change;
+};
+constexpr CameraKey kCameraKeys[] = {
+    {pc::kKeyUp, &Camera::cz, 10},     {pc::kKeyDown, &Camera::cz, -10},
+    {pc::kKeyRight, &Camera::cx, -10}, {pc::kKeyLeft, &Camera::cx, 10},
+    {pc::kKeyPageUp, &Camera::cy, 10}, {pc::kKeyPageDown, &Camera::cy, -10},
+};
+
+void NudgeCamera(Camera& camera, uint16_t key) {
+  for (const CameraKey& k : kCameraKeys) {
+    if (k.code == key) camera.*k.axis = static_cast<int16_t>(camera.*k.axis + k.change);
+  }
+}
+
+// A point's screen position in 32 bits, the low 16 bits kept as signed values.
+struct Projected {
+  int16_t x;
+  int16_t y;
+};
+Projected Project(const Point3& p, int32_t horizon) {
+  return {static_cast<int16_t>(int32_t{p.x} * 128 / p.z + 160),
+          static_cast<int16_t>(horizon - int32_t{p.y} * 128 / p.z)};
+}
+
+void DrawFlake(const Point3& p) {
+  const Projected s = Project(p, 110);
+  if (s.x <= 0 || s.x >= 320) return;
+  if (s.y > 75 && s.y < 200) {
+    display::PutPixel(s.x, s.y, 31);
+  } else if (s.y > 0 && s.y <= 75) {
+    int32_t level = 32 - p.z / 100;
+    if (level < 0) level = 0;
+    if (display::GetPixel(s.x, s.y) < level)
+      display::PutPixel(s.x, s.y, static_cast<uint8_t>(level));
+  }
+}
+
+}  // namespace
+
+void BuildSnowScene(SnowScene& scene) {
+  BuildSparkleSprite(scene.sprite.data());
+  for (Flake& flake : scene.flakes) {
+    PlaceFlakeAcross(flake);
+    flake.y = static_cast<int16_t>(driver::Random(2000));
+  }
+  scene.segmentCount = BuildTree(scene.tree.data(), scene.weights.data());
+  for (int16_t& phase : scene.lightPhase) phase = static_cast<int16_t>(driver::Random(32767));
+}
+
+int16_t FaceTree(int16_t cx, int16_t cz, int16_t previousYaw) {
+  const int16_t dx = static_cast<int16_t>(-cx);
+  const int16_t dz = static_cast<int16_t>(-cz);
+  double b;
+  if (dz != 0) {
+    b = std::atan(static_cast<double>(dx) / static_cast<double>(dz));
+  } else if (dx > 0) {
+    b = 3 * kPi / 2;
+  } else if (dx < 0) {
+    b = kPi / 2;
+  } else {
+    return previousYaw;
+  }
+  b = b + 2 * kPi;
+  if (dz > 0) b = b + kPi;
+  return static_cast<int16_t>(Round16(b * 1024 / (2 * kPi)) + 1024);
+}
+
+Camera PlaceCamera(int32_t sceneTime, uint16_t key, int16_t previousYaw) {
+  const double t = sceneTime;
+  Camera camera{};
+  camera.cx = static_cast<int16_t>(Round16(std::sin((t + 300) / (118 * kPi)) * 500) +
+                                   Round16(std::sin(t / (40 * kPi)) * 600));
+  camera.cy = static_cast<int16_t>(Round16(std::sin(t / (36 * kPi)) * 100) + 250);
+  camera.cz = Round16(std::sin(t / (34 * kPi)) * 600);
+  NudgeCamera(camera, key);
+  camera.yaw = FaceTree(camera.cx, camera.cz, previousYaw);
+  return camera;
+}
+
+Point3 LightPosition(int16_t phase, int32_t index, int32_t sceneTime) {
+  const int32_t p = phase;
+  const int32_t P = static_cast<int16_t>(5 * p);
+  const int32_t Q = static_cast<int16_t>(4 * p);
+  const int32_t k = index % 5 + 1;
+  const int32_t t = sceneTime;
+  const int32_t kt = k * t;
+  Point3 light;
+  light.x = Round16(std::sin((P + t) / 100.0) * 200);
+  light.z = Round16(std::cos((P + kt / 5.0) / 100.0) * 200);
+  light.y = Round16(std::cos((Q + kt / 4.0) * (k / 5.0 + 1.07) / 100) *
+                        (std::sin(static_cast<double>(index)) * 100 + 100) +
+                    200);
+  return light;
+}
+
+int16_t LightScale(int16_t z) {
+  int16_t size = static_cast<int16_t>(128000 / int32_t{z});
+  if (size < 32) size = 32;
+  if (size > 512) size = 512;
+  return size;
+}
+
+void ScalePalette(const uint8_t* picture, int16_t level, uint8_t* palette) {
+  for (uint16_t n = 0; n < kPaletteBytes; ++n) {
+    const int16_t component = static_cast<int16_t>(picture[n] >> 2);
+    const int16_t scaled = static_cast<int16_t>(component * level);
+    palette[n] = static_cast<uint8_t>(scaled / 256);
+  }
+}
+
+void ViewScene(SnowScene& scene, const Camera& camera, int32_t sceneTime) {
+  for (uint16_t i = 0; i < kLightCount; ++i) {
+    scene.lights[i] = LightPosition(scene.lightPhase[i], i, sceneTime);
+  }
+  const int16_t dx = static_cast<int16_t>(-camera.cx);
+  const int16_t dy = static_cast<int16_t>(-camera.cy);
+  const int16_t dz = camera.cz;
+  const int16_t treePoints = static_cast<int16_t>(2 * scene.segmentCount);
+  Point3* tree = SegmentPoints(scene.treeView.data());
+  TranslatePoints(scene.flakes.data(), scene.flakeView.data(), kFlakeCount, dx, dy, dz);
+  TranslatePoints(SegmentPoints(scene.tree.data()), tree, treePoints, dx, dy, dz);
+  TranslatePoints(scene.lights.data(), scene.lights.data(), kLightCount, dx, dy, dz);
+  RotatePoints(scene.flakeView.data(), scene.flakeView.data(), kFlakeCount, 0, camera.yaw, 0);
+  RotatePoints(tree, tree, treePoints, 0, camera.yaw, 0);
+  RotatePoints(scene.lights.data(), scene.lights.data(), kLightCount, 0, camera.yaw, 0);
+}
+
+void DrawPanorama(const uint8_t* picture, int16_t yaw) {
+  const int32_t s = static_cast<int32_t>(std::round(32768 - yaw * 640 / 1024.0)) % kPanoramaWidth;
+  const uint32_t first = kPanoramaWidth - static_cast<uint32_t>(s);
+  const uint8_t* pixels = picture + kPaletteBytes;
+  uint8_t* screen = display::WorkScreen->data();
+  for (uint32_t r = 0; r < kPanoramaRows; ++r) {
+    const uint8_t* row = pixels + r * kPanoramaWidth;
+    uint8_t* line = screen + (kPanoramaTop + r) * 320u;
+    if (first >= 320) {
+      std::memcpy(line, row + s, 320);
+    } else {
+      std::memcpy(line, row + s, first);
+      std::memcpy(line + first, row, 320 - first);
+    }
+  }
+  for (int16_t y = kGroundTop; y < 200; ++y) display::FillSpan(0, y, 320, kGroundColour);
+}
+
+void DrawFlakes(const Point3* view, uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i) {
+    if (view[i].z > 0) DrawFlake(view[i]);
+  }
+}
+
+void DrawLights(const Point3* view, const uint8_t* sprite, int16_t glow) {
+  for (uint16_t i = 0; i < kLightCount; ++i) {
+    const Point3& p = view[i];
+    if (p.z <= 0) continue;
+    const Projected s = Project(p, 100);
+    if (s.x <= 10 || s.x >= 310 || s.y <= 10 || s.y >= 190) continue;
+    const int16_t size = LightScale(p.z);
+    const int16_t off = static_cast<int16_t>(size * 32 / 256);
+    BlendGlowSprite(sprite, static_cast<int16_t>(s.x - off), static_cast<int16_t>(s.y - off),
+                    kSparkleSide, kSparkleSide, size, glow, static_cast<int16_t>((i & 3) + 1));
+  }
+}
+
+void FallSnow(Flake* flakes, uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i) {
+    Flake& flake = flakes[i];
+    flake.y = static_cast<int16_t>(flake.y - 3);
+    if (flake.y <= 0) {
+      PlaceFlakeAcross(flake);
+      flake.y = 2000;
+    }
+  }
+}
+
+}  // namespace parts

@@ -1,0 +1,74 @@
+#include "parts/sparkle_glow.h"
+
+#include "display/graphics.h"
+
+namespace parts {
+
+namespace {
+
+// The core: 32 minus the squared distance from (16, 16), cubed, over 1300.
+uint8_t CoreValue(int32_t row, int32_t column) {
+  int32_t d = 32 - ((column - 16) * (column - 16) + (row - 16) * (row - 16));
+  if (d < 0) d = 0;
+  return static_cast<uint8_t>(d * d * d / 1300);
+}
+
+// Rows at or below row 77 over the landscape take the inverted rule.
+constexpr uint16_t kLandscapeOffset = 24640;
+
+// The new byte for a source value v over the destination byte d, or d itself
+// where the glow leaves the pixel alone.
+uint8_t BlendPixel(uint8_t v, uint8_t d, uint16_t offset, int16_t glow, int16_t bank) {
+  const int16_t a = static_cast<int16_t>(static_cast<int16_t>(v + glow - 1024) >> 1);
+  if (a <= 0) return d;
+  const int16_t level = static_cast<int16_t>(d & 31);
+  int16_t s = static_cast<int16_t>(level + a);
+  if (offset >= kLandscapeOffset && d >= 1 && d <= 32) {
+    s = static_cast<int16_t>(112 - 2 * s);
+    if (s < 22) s = 22;
+  }
+  s = static_cast<int16_t>(s >> 1);
+  if (s > 31) s = 31;
+  if (d >= 32 && d <= 127 && s < level) return d;
+  return static_cast<uint8_t>(s + 32 * bank);
+}
+
+}  // namespace
+
+void BuildSparkleSprite(uint8_t* sprite) {
+  for (int32_t i = 0; i < kSparkleSide; ++i) {
+    for (int32_t j = 0; j < kSparkleSide; ++j) sprite[i * kSparkleSide + j] = CoreValue(i, j);
+  }
+  for (int32_t i = 0; i < kSparkleSide; ++i) {
+    const int32_t w = 16 - (i < 16 ? 16 - i : i - 16);
+    sprite[i * kSparkleSide + 16] = static_cast<uint8_t>(sprite[i * kSparkleSide + 16] + w);
+  }
+  for (int32_t i = 0; i < kSparkleSide; ++i) {
+    const int32_t w = 16 - (i < 16 ? 16 - i : i - 16);
+    sprite[16 * kSparkleSide + i] = static_cast<uint8_t>(sprite[16 * kSparkleSide + i] + w);
+  }
+}
+
+void BlendGlowSprite(const uint8_t* sprite, int16_t x, int16_t y, int16_t width, int16_t height,
+                     int16_t scale, int16_t glow, int16_t bank) {
+  display::Page& page = *display::WorkScreen;
+  const uint32_t dw = (static_cast<uint32_t>(width) * static_cast<uint32_t>(scale)) >> 8;
+  const uint32_t dh = (static_cast<uint32_t>(height) * static_cast<uint32_t>(scale)) >> 8;
+  const uint32_t xstep = (1u << 24) / static_cast<uint32_t>(scale);
+  const uint32_t ystep = (255u << 16) / static_cast<uint32_t>(scale);
+  uint16_t rowStart = display::PixelOffset(x, y);
+  uint32_t sourceRow = 0;  // 16.16, carried from row to row
+  for (uint32_t r = 0; r < dh; ++r) {
+    const uint8_t* source = sprite + (sourceRow >> 16) * static_cast<uint32_t>(width);
+    uint32_t sourceColumn = 0;  // 16.16, from 0 on every row
+    for (uint32_t k = 0; k < dw; ++k) {
+      const uint16_t offset = static_cast<uint16_t>(rowStart + k);
+      page[offset] = BlendPixel(source[sourceColumn >> 16], page[offset], offset, glow, bank);
+      sourceColumn += xstep;
+    }
+    sourceRow += ystep;
+    rowStart = static_cast<uint16_t>(rowStart + 320u);
+  }
+}
+
+}  // namespace parts

@@ -1,0 +1,24 @@
+// The sparkle drawn for each light of the snow landscape, and the scaled glow
+// blend that lays a byte sprite over WorkScreen.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace parts {
+
+// 32 rows of 32 bytes from the top, values 0-57: a round core with a
+// four-pointed cross of spikes.
+inline constexpr int16_t kSparkleSide = 32;
+using SparkleSprite = std::array<uint8_t, kSparkleSide * kSparkleSide>;
+
+void BuildSparkleSprite(uint8_t* sprite);
+
+// Draws the width x height sprite scaled by scale / 256 with its top-left
+// corner at (x, y), unclipped: every destination offset wraps inside the page.
+// Glow pixels are written as a level 0-31 in the colour bank (32 colours each).
+// width x scale and height x scale must lie in 256 ... 65535.
+void BlendGlowSprite(const uint8_t* sprite, int16_t x, int16_t y, int16_t width, int16_t height,
+                     int16_t scale, int16_t glow, int16_t bank);
+
+}  // namespace parts

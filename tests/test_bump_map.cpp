@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "driver/random.h"
+#include "fresh_show.h"
+#include "parts/bump_map.h"
+#include "parts/bump_map_frame.h"
+#include "parts/height_map.h"
+#include "parts/two_light_bump_map.h"
+
+namespace {
+
+using parts::LightPosition;
+using Bytes = std::vector<uint8_t>;
+
+// The light of one pixel as the frame describes it, with plain int arithmetic.
+int Product(const Bytes& h, int x, int y, LightPosition light, int reach, int right, int down) {
+  const int o = y * 320 + x;
+  const int gx = h[o + right] - h[o - 1];
+  const int gy = h[o + down] - h[o - 320];
+  const int a = std::max(0, reach - std::abs(gx - (x + 1 - light.x)));
+  const int b = std::max(0, reach - std::abs(gy - (y - light.y)));
+  return a * b;
+}
+
+int OneLight(const Bytes& h, int x, int y, LightPosition light, int reach) {
+  return std::min(Product(h, x, y, light, reach, 2, 640) / 64, 255);
+}
+
+int TwoLights(const Bytes& h, int x, int y, LightPosition blue, LightPosition red) {
+  return Product(h, x, y, blue, 127, 1, 320) / 1024 |
+         ((Product(h, x, y, red, 127, 1, 320) / 64) & 240);
+}
+
+Bytes RandomMap(uint32_t seed) {
+  driver::RandomSeed = seed;
+  Bytes map(65536);
+  for (auto& b : map) b = static_cast<uint8_t>(driver::Random(256));
+  return map;
+}
+
+struct Screen {
+  Bytes bytes = Bytes(65536, 77);
+  int At(int x, int y) const { return bytes[y * 320 + x]; }
+};
+
+TEST(BumpLights, PathsRoundEachTermAsAWhole) {
+  struct Case {
+    int16_t k;
+    LightPosition blue, red;
+  };
+  // The red x at k = 5: 120 sin(6.5 / 20) = 38.317, less 2.8 is 35.517, rounded 36.
+  const Case cases[] = {{1, {149, 44}, {155, 84}},
+                        {5, {0, 0}, {124, 53}},
+                        {12, {0, 0}, {78, 22}},
+                        {500, {58, 62}, {57, 42}}};
+  for (const Case& c : cases) {
+    if (c.blue.x != 0) {
+      EXPECT_EQ(parts::BlueLightAt(c.k).x, c.blue.x) << c.k;
+      EXPECT_EQ(parts::BlueLightAt(c.k).y, c.blue.y) << c.k;
+    }
+    EXPECT_EQ(parts::RedLightAt(c.k).x, c.red.x) << c.k;
+    EXPECT_EQ(parts::RedLightAt(c.k).y, c.red.y) << c.k;
+  }
+}
+
+TEST(BumpLights, PathsStayInsideTheirRanges) {
+  for (int k = 1; k <= 32767; ++k) {
+    const LightPosition b = parts::BlueLightAt(static_cast<int16_t>(k));
+    const LightPosition r = parts::RedLightAt(static_cast<int16_t>(k));
+    ASSERT_TRUE(b.x >= 40 && b.x <= 280 && b.y >= 20 && b.y <= 180) << k;
+    ASSERT_TRUE(r.x >= 43 && r.x <= 283 && r.y >= 20 && r.y <= 180) << k;
+  }
+}
+
+// The reach used by successive frames for the MusicTime each one sees.
+std::vector<int16_t> Reaches(const std::vector<uint32_t>& times) {
+  parts::BumpMapState state;
+  std::vector<int16_t> used;
+  for (uint32_t t : times) {
+    parts::StepBumpMap(state, t);
+    used.push_back(state.reachLevel);
+    parts::LowerReach(state);
+  }
+  return used;
+}
+
+TEST(BumpReach, FlashRowsWidenTheReachOnceAndItNarrowsTo120) {
+  EXPECT_EQ(Reaches({0, 0, 0, 0, 0, 0}), (std::vector<int16_t>{200, 180, 160, 140, 120, 120}));
+  EXPECT_EQ(Reaches({289, 290, 290, 291, 292}), (std::vector<int16_t>{128, 200, 180, 160, 200}));
+  EXPECT_EQ(Reaches({304, 305, 306, 306}), (std::vector<int16_t>{200, 180, 200, 180}));
+}
+
+TEST(BumpReach, TheLightStepsOncePerFrameFromK1) {
+  parts::BumpMapState state;
+  parts::StepBumpMap(state, 300);
+  EXPECT_EQ(state.frame, 1);
+  EXPECT_EQ(state.light.x, 149);
+  EXPECT_EQ(state.light.y, 44);
+}
+
+TEST(BumpRender, FlatMapShowsASquarePatchCentredLeftOfTheLight) {
+  const Bytes flat(65536, 100);
+  struct Case {
+    int16_t reach;
+    int dx, dy, value;
+  };
+  const Case cases[] = {{200, 0, 0, 255},  {120, 0, 0, 225}, {120, 100, 0, 37},
+                        {120, 0, 60, 112}, {120, 120, 0, 0}, {120, -5, 120, 0}};
+  const LightPosition light{160, 60};
+  for (const Case& c : cases) {
+    Screen s;
+    parts::RenderBumpMap(flat.data(), s.bytes.data(), light, c.reach);
+    EXPECT_EQ(s.At(159 + c.dx, 60 + c.dy), c.value) << c.reach << " " << c.dx << " " << c.dy;
+  }
+}
+
+TEST(BumpRender, EdgePixelsReadTheNeighbouringRowsOfTheMap) {
+  // The height at `index` lies 40 away from the pixel's own light: 150 instead of 225.
+  struct Case {
+    uint16_t index;
+    int x, y;
+  };
+  const Case cases[] = {{319, 0, 1}, {640, 318, 1}, {641, 319, 1}, {64010, 10, 198}, {10, 10, 1}};
+  for (const Case& c : cases) {
+    Bytes map(65536, 0);
+    map[c.index] = 40;
+    Screen s;
+    parts::RenderBumpMap(map.data(), s.bytes.data(),
+                         {static_cast<int16_t>(c.x + 1), static_cast<int16_t>(c.y)}, 120);
+    EXPECT_EQ(s.At(c.x, c.y), 150) << c.index;
+  }
+}
+
+TEST(BumpRender, MatchesThePixelFormulaAndLeavesRows0And199) {
+  const Bytes map = RandomMap(4);
+  for (const LightPosition light : {LightPosition{40, 20}, LightPosition{280, 180}}) {
+    for (int16_t reach : {120, 200}) {
+      Screen s;
+      parts::RenderBumpMap(map.data(), s.bytes.data(), light, reach);
+      for (int y = 1; y <= 198; ++y) {
+        for (int x = 0; x < 320; ++x) ASSERT_EQ(s.At(x, y), OneLight(map, x, y, light, reach));
+      }
+      for (int x = 0; x < 320; ++x) ASSERT_TRUE(s.At(x, 0) == 77 && s.At(x, 199) == 77);
+      EXPECT_TRUE(
+          std::all_of(s.bytes.begin() + 64000, s.bytes.end(), [](uint8_t b) { return b == 77; }));
+    }
+  }
+}
+
+TEST(TwoLightRender, HalvesCarryEachLightOnAFlatMap) {
+  const Bytes flat(65536, 50);
+  const LightPosition near{101, 50}, far{283, 180};
+  struct Case {
+    LightPosition blue, red;
+    int x, y, value;
+  };
+  // 127 pixels from a light along either axis its half is 0.
+  const Case cases[] = {{near, far, 100, 50, 0x0F},  {far, near, 100, 50, 0xF0},
+                        {near, near, 100, 50, 0xFF}, {near, far, 227, 50, 0x00},
+                        {near, far, 100, 177, 0x00}, {near, far, 226, 50, 0x00},
+                        {near, far, 100, 176, 0x00}, {near, far, 164, 50, 0x07}};
+  for (const Case& c : cases) {
+    Screen s;
+    parts::RenderTwoLightBumpMap(flat.data(), s.bytes.data(), c.blue, c.red);
+    EXPECT_EQ(s.At(c.x, c.y), c.value) << c.x << " " << c.y;
+  }
+}
+
+TEST(TwoLightRender, MatchesThePixelFormulaWithDirectNeighbours) {
+  const Bytes map = RandomMap(8);
+  const LightPosition blue = parts::BlueLightAt(7), red = parts::RedLightAt(7);
+  Screen s;
+  parts::RenderTwoLightBumpMap(map.data(), s.bytes.data(), blue, red);
+  for (int y = 1; y <= 198; ++y) {
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(s.At(x, y), TwoLights(map, x, y, blue, red));
+  }
+  for (int x = 0; x < 320; ++x) ASSERT_TRUE(s.At(x, 0) == 77 && s.At(x, 199) == 77);
+}
+
+struct BumpParts : FreshShow {
+  Bytes map = Bytes(65536);
+
+  void SetUp() override {
+    FreshShow::SetUp();
+    EnterGraphics();
+    driver::RandomSeed = 0;
+    parts::BuildHeightMap(map.data());
+  }
+  // Video memory against a frame rendered by `render` into a black page.
+  template <typename Render>
+  void ExpectShown(Render render) {
+    Screen s;
+    s.bytes.assign(65536, 0);
+    render(s.bytes.data());
+    EXPECT_TRUE(std::equal(s.bytes.begin(), s.bytes.begin() + 64000, pc::M().videoMemory.begin()));
+  }
+};
+
+TEST_F(BumpParts, EndTimeReachedOnEntryLeavesBlackAndTheGreyRamp) {
+  pc::M().videoMemory.fill(9);
+  display::ShadowScreen->bytes.fill(9);
+  parts::BumpMapPart(0, map.data());
+  EXPECT_TRUE(std::all_of(pc::M().videoMemory.begin(), pc::M().videoMemory.end(),
+                          [](uint8_t b) { return b == 0; }));
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(pc::M().dac[3 * i + 1], i / 4);
+  EXPECT_EQ(pc::M().retrace, 1u);
+}
+
+TEST_F(BumpParts, OneLightStepsOncePerRetraceUntilEsc) {
+  // Esc is in the buffer from retrace 4 on: frames 1-4 are drawn, each ends on
+  // a retrace. MusicTime stays 0 without music: the first frame flashes.
+  backend.script = {{4, pc::kKeyEsc}};
+  parts::BumpMapPart(0x7FFFFFFF, map.data());
+  EXPECT_EQ(pc::M().retrace, 5u);
+  ExpectShown([&](uint8_t* screen) {
+    parts::RenderBumpMap(map.data(), screen, parts::BlueLightAt(4), 140);
+  });
+}
+
+TEST_F(BumpParts, TwoLightsStepOncePerRetraceUntilEscAndShowTheRedBlueGrid) {
+  backend.script = {{3, pc::kKeyEsc}};
+  parts::TwoLightBumpMapPart(0x7FFFFFFF, map.data());
+  EXPECT_EQ(pc::M().retrace, 4u);
+  ExpectShown([&](uint8_t* screen) {
+    parts::RenderTwoLightBumpMap(map.data(), screen, parts::BlueLightAt(3), parts::RedLightAt(3));
+  });
+  const auto& dac = pc::M().dac;
+  EXPECT_EQ(dac[3 * 255], 60);
+  EXPECT_EQ(dac[3 * 255 + 1], 0);
+  EXPECT_EQ(dac[3 * 255 + 2], 60);
+  EXPECT_EQ(dac[3 * 0x1F], 4);
+  EXPECT_EQ(dac[3 * 0x1F + 2], 60);
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "display/graphics.h"
+#include "fresh_show.h"
+#include "platform/pc.h"
+
+using namespace display;
+
+namespace {
+
+struct Graphics : FreshShow {
+  void SetUp() override {
+    FreshShow::SetUp();
+    EnterGraphics();
+  }
+  Page& work() { return *WorkScreen; }
+  // Offsets of every non-zero byte of WorkScreen.
+  std::vector<uint32_t> Inked() {
+    std::vector<uint32_t> offsets;
+    for (uint32_t i = 0; i < 65536; ++i) {
+      if (work().bytes[i] != 0) offsets.push_back(i);
+    }
+    return offsets;
+  }
+  std::vector<uint32_t> Row(uint32_t y, uint32_t from, uint32_t to) {
+    std::vector<uint32_t> offsets;
+    for (uint32_t x = from; x <= to; ++x) offsets.push_back(y * 320 + x);
+    return offsets;
+  }
+};
+
+TEST_F(Graphics, SecondEnterNeitherReallocatesNorClears) {
+  Page* before = WorkScreen;
+  work()[100] = 7;
+  (*ShadowScreen)[200] = 9;
+  ASSERT_TRUE(EnterGraphicsMode());
+  EXPECT_EQ(WorkScreen, before);
+  EXPECT_EQ(work()[100], 7);
+  EXPECT_EQ((*ShadowScreen)[200], 9);
+}
+
+struct LineCase {
+  int16_t x1, y1, x2, y2;
+  std::vector<std::pair<int, int>> ranges;  // inclusive x ranges on row y1
+};
+
+TEST_F(Graphics, DrawLineCoversFromTheSmallerToJustBeforeTheLargerEnd) {
+  const LineCase cases[] = {
+      {0, 0, 10, 0, {{0, 9}}},        {10, 0, 0, 0, {{0, 9}}}, {-5, 0, 5, 0, {{0, 4}}},
+      {0, 199, 319, 199, {{0, 318}}}, {7, 3, 7, 3, {{7, 7}}},
+  };
+  for (const LineCase& c : cases) {
+    ClearWorkScreen();
+    DrawLine(c.x1, c.y1, c.x2, c.y2, 5);
+    std::vector<uint32_t> expected;
+    for (auto [from, to] : c.ranges) {
+      for (uint32_t o : Row(c.y1, from, to)) expected.push_back(o);
+    }
+    EXPECT_EQ(Inked(), expected) << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
+  }
+}
+
+TEST_F(Graphics, DrawLineWithEndsFarApartWrapsItsDifferences) {
+  // Dx = 32767 - (-32768) wraps to -1 in 16 bits: the line walks one step left,
+  // from x = -32768 + (-65536 / 2) / 65536, which is never on screen.
+  DrawLine(-32768, 10, 32767, 10, 3);
+  EXPECT_TRUE(Inked().empty());
+  // From far left to on-screen: only the visible pixels, none past the right end.
+  DrawLine(-30000, 50, 100, 50, 4);
+  std::vector<uint32_t> inked = Inked();
+  ASSERT_FALSE(inked.empty());
+  for (uint32_t o : inked) {
+    EXPECT_EQ(o / 320, 50u);
+    EXPECT_LT(o % 320, 100u);
+  }
+}
+
+TEST_F(Graphics, ThickLineOfSizeOneMatchesDrawLine) {
+  const int16_t lines[][4] = {{3, 4, 90, 60}, {-20, 199, 319, -5}, {300, 10, 2, 190}};
+  for (const auto& l : lines) {
+    ClearWorkScreen();
+    DrawLine(l[0], l[1], l[2], l[3], 1);
+    const std::vector<uint32_t> thin = Inked();
+    ClearWorkScreen();
+    DrawThickLine(l[0], l[1], l[2], l[3], 1, 1);
+    EXPECT_EQ(Inked(), thin);
+  }
+}
+
+TEST_F(Graphics, ThickLineOfSizeFourIsCentredOnTheLine) {
+  // H = 2: the line runs from (8, 8) to (8, 8); the one square fills 8..11.
+  DrawThickLine(10, 10, 10, 10, 6, 4);
+  std::vector<uint32_t> expected;
+  for (uint32_t y = 8; y < 12; ++y) {
+    for (uint32_t o : Row(y, 8, 11)) expected.push_back(o);
+  }
+  EXPECT_EQ(Inked(), expected);
+}
+
+TEST_F(Graphics, ThickLineOfSizeThreeHundredWrapsInsideThePage) {
+  // The row bound 200 - 300 wraps to 65436: nearly every row passes, while a
+  // column passes only up to x = 20. Each square is 300 rows of 300 bytes.
+  DrawThickLine(150, 150, 150, 150, 9, 300);
+  // One square at (0, 0): 300 rows at 320-byte stride, wrapping at 65536.
+  size_t count = 0;
+  for (uint32_t i = 0; i < 65536; ++i) count += work().bytes[i] == 9;
+  std::vector<bool> expected(65536, false);
+  for (uint32_t r = 0; r < 300; ++r) {
+    for (uint32_t c = 0; c < 300; ++c) expected[(r * 320 + c) & 0xFFFF] = true;
+  }
+  size_t expectedCount = 0;
+  for (bool b : expected) expectedCount += b;
+  EXPECT_EQ(count, expectedCount);
+  for (uint32_t i = 0; i < 65536; ++i) ASSERT_EQ(work().bytes[i] == 9, expected[i]) << i;
+}
+
+TEST_F(Graphics, FillsAndBlitsWrapAtTheEndOfThePage) {
+  FillSpan(319, 204, 10, 1);  // offset 65599 wraps to 63
+  for (uint32_t o = 63; o < 73; ++o) EXPECT_EQ(work().bytes[o], 1) << o;
+  ClearWorkScreen();
+  FillSpan(255, 204, 10, 2);  // offset 65535, then 0..8
+  EXPECT_EQ(work().bytes[65535], 2);
+  for (uint32_t o = 0; o < 9; ++o) EXPECT_EQ(work().bytes[o], 2);
+  EXPECT_EQ(work().bytes[9], 0);
+  ClearWorkScreen();
+  FillColumn(10, 199, 3, 3);  // 63690, 64010, 64330
+  EXPECT_EQ(Inked(), (std::vector<uint32_t>{63690, 64010, 64330}));
+  ClearWorkScreen();
+  const uint8_t block[6] = {1, 2, 3, 4, 5, 6};
+  BlitBlock(block, 318, 204, 3, 2);  // rows at 65598 -> 62 and 65918 -> 382
+  EXPECT_EQ(work().bytes[62], 1);
+  EXPECT_EQ(work().bytes[64], 3);
+  EXPECT_EQ(work().bytes[382], 4);
+  EXPECT_EQ(work().bytes[384], 6);
+}
+
+TEST_F(Graphics, FlipChangedWritesExactlyTheChangedWords) {
+  auto& video = pc::M().videoMemory;
+  work()[5] = 1;
+  work()[63999] = 2;
+  work()[64000] = 3;  // never looked at
+  video.fill(0xEE);   // a marker: only written words change
+  FlipChanged();
+  for (uint32_t i = 0; i < 64000; ++i) {
+    const bool changedWord = i / 4 == 1 || i / 4 == 15999;
+    ASSERT_EQ(video[i], changedWord ? work()[static_cast<uint16_t>(i)] : 0xEE) << i;
+  }
+  EXPECT_EQ((*ShadowScreen)[64000], 0);
+  // Nothing changed: nothing written.
+  video.fill(0xEE);
+  FlipChanged();
+  for (uint32_t i = 0; i < 64000; ++i) ASSERT_EQ(video[i], 0xEE);
+  // After a clear, exactly the non-zero words, the last one included.
+  ClearWorkScreen();
+  FlipChanged();
+  EXPECT_EQ(video[4], 0);
+  EXPECT_EQ(video[63996], 0);
+  EXPECT_EQ(video[0], 0xEE);
+}
+
+TEST_F(Graphics, FadeWorkScreenSaturatesAtZero) {
+  const std::pair<uint8_t, uint16_t> fades[] = {{3, 8}, {200, 0}, {200, 255}, {10, 0x0103}};
+  for (auto [value, amount] : fades) {
+    work().bytes.fill(value);
+    FadeWorkScreen(amount);
+    const int a = amount & 0xFF;
+    EXPECT_EQ(work()[0], value > a ? value - a : 0);
+    EXPECT_EQ(work()[63999], value > a ? value - a : 0);
+    EXPECT_EQ(work()[64000], value);  // outside the screen: untouched
+  }
+}
+
+TEST_F(Graphics, SetPaletteShiftsToSixBitsAndDirectKeepsThem) {
+  uint8_t palette[768];
+  for (int i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>(i);
+  SetPalette(palette);
+  EXPECT_EQ(pc::M().dac[767], 255 >> 2);
+  EXPECT_EQ(pc::M().dac[5], 5 >> 2);
+  SetPaletteDirect(palette);
+  EXPECT_EQ(pc::M().dac[63], 63);
+  EXPECT_EQ(pc::M().dac[64], 0);  // a DAC register holds six bits
+}
+
+TEST_F(Graphics, KeyAvailableLeavesTheKeyAndReadKeyCodeTakesIt) {
+  pc::PushKey(EscKey);
+  EXPECT_TRUE(KeyAvailable());
+  EXPECT_TRUE(KeyAvailable());
+  EXPECT_EQ(ReadKeyCode(), EscKey);
+  EXPECT_FALSE(KeyAvailable());
+}
+
+TEST_F(Graphics, ReadKeyCodeOnAnEmptyBufferWaitsForTheScriptedKey) {
+  backend.script = {{5, pc::kKeyEnter}};
+  const uint64_t before = pc::M().retrace;
+  EXPECT_EQ(ReadKeyCode(), pc::kKeyEnter);
+  EXPECT_EQ(pc::M().retrace, before + 5);
+}
+
+TEST_F(Graphics, ShutdownRequestMakesEveryReadAnEsc) {
+  pc::PushKey(pc::kKeyEnter);
+  pc::RequestShutdown();
+  EXPECT_TRUE(KeyAvailable());
+  EXPECT_EQ(ReadKeyCode(), EscKey);
+  EXPECT_EQ(ReadKeyCode(), EscKey);
+}
+
+}  // namespace

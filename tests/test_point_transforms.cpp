@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "parts/point_transforms.h"
+
+using parts::Point3;
+using parts::RotatePoints;
+using parts::SineTable;
+using parts::TranslatePoints;
+
+namespace parts {
+void PrintTo(const Point3& p, std::ostream* os) {
+  *os << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+}
+}  // namespace parts
+
+namespace {
+
+Point3 Rotate(Point3 p, int16_t ax, int16_t ay, int16_t az) {
+  Point3 out{};
+  RotatePoints(&p, &out, 1, ax, ay, az);
+  return out;
+}
+
+const std::vector<Point3> kSamples = {
+    {0, 0, 0}, {1, 2, 3}, {-100, 250, 700}, {32767, -32768, 12345}, {-32768, 32767, -32768},
+};
+
+TEST(SineTable, HoldsTheRoundedSinesWithTenFractionalBits) {
+  EXPECT_EQ(SineTable[0], 0);
+  EXPECT_EQ(SineTable[256], 1024);
+  EXPECT_EQ(SineTable[512], 0);
+  EXPECT_EQ(SineTable[768], -1024);
+  for (int i = 0; i < 1024; ++i) {
+    const double expected = std::round(1024 * std::sin(2 * std::numbers::pi * i / 1024));
+    ASSERT_EQ(SineTable[i], expected) << "entry " << i;
+  }
+}
+
+TEST(RotatePoints, AllAnglesZeroGiveEveryPointBack) {
+  for (const Point3& p : kSamples) EXPECT_EQ(Rotate(p, 0, 0, 0), p);
+}
+
+TEST(RotatePoints, QuarterAndHalfTurnsAboutTheVerticalAxis) {
+  for (const Point3& p : kSamples) {
+    if (p.x == -32768) continue;  // -x does not fit
+    const Point3 quarter{p.z, p.y, static_cast<int16_t>(-p.x)};
+    EXPECT_EQ(Rotate(p, 0, 256, 0), quarter);
+    for (int16_t ay : {int16_t{256 + 1024}, int16_t{256 - 1024}, int16_t{256 + 4096}}) {
+      EXPECT_EQ(Rotate(p, 0, ay, 0), quarter) << "AY " << ay;
+    }
+    if (p.z == -32768) continue;
+    EXPECT_EQ(Rotate(p, 0, 512, 0),
+              (Point3{static_cast<int16_t>(-p.x), p.y, static_cast<int16_t>(-p.z)}));
+  }
+}
+
+TEST(RotatePoints, TurnsAboutZThenXThenY) {
+  const Point3 p{10, 20, 30};
+  EXPECT_EQ(Rotate(p, 0, 0, 256), (Point3{20, -10, 30}));
+  EXPECT_EQ(Rotate(p, 256, 0, 0), (Point3{10, -30, 20}));
+  EXPECT_EQ(Rotate(p, 256, 0, 256), (Point3{20, -30, -10}));
+  EXPECT_EQ(Rotate(p, 256, 256, 256), (Point3{-10, -30, -20}));
+  EXPECT_EQ(Rotate(p, -768, 256, -768), Rotate(p, 256, 256, 256))
+      << "negative angles count from the top";
+}
+
+TEST(RotatePoints, ShiftsRoundTowardMinusInfinityAndResultsAreCutTo16Bits) {
+  // An eighth of a turn: U = V = 724.
+  EXPECT_EQ(Rotate({1, 0, 0}, 0, 128, 0), (Point3{0, 0, -1}));
+  // x' = (32767 * 724 * 2) >> 10 = 46334, which keeps its low 16 bits.
+  EXPECT_EQ(Rotate({32767, 5, 32767}, 0, 128, 0), (Point3{-19202, 5, 0}));
+}
+
+TEST(RotatePoints, InPlaceTransformsPointAfterPointAndTouchesNothingElse) {
+  std::vector<Point3> points = kSamples;
+  points.push_back({111, 222, 333});  // beyond Count
+  std::vector<Point3> copied(kSamples.size());
+  const auto count = static_cast<int16_t>(kSamples.size());
+  RotatePoints(points.data(), copied.data(), count, 37, 300, -5);
+  RotatePoints(points.data(), points.data(), count, 37, 300, -5);
+  for (size_t i = 0; i < kSamples.size(); ++i) EXPECT_EQ(points[i], copied[i]) << i;
+  EXPECT_EQ(points.back(), (Point3{111, 222, 333}));
+}
+
+TEST(TranslatePoints, SumsWrapTo16BitsAndWorkInPlace) {
+  std::vector<Point3> points = {{32767, -32768, 0}, {1, 2, 3}, {9, 9, 9}};
+  TranslatePoints(points.data(), points.data(), 2, 1, -1, -32768);
+  EXPECT_EQ(points[0], (Point3{-32768, 32767, -32768}));
+  EXPECT_EQ(points[1], (Point3{2, 1, -32765}));
+  EXPECT_EQ(points[2], (Point3{9, 9, 9}));
+}
+
+}  // namespace

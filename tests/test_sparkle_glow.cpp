@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "display/graphics.h"
+#include "fresh_show.h"
+#include "parts/sparkle_glow.h"
+
+using parts::BlendGlowSprite;
+using parts::BuildSparkleSprite;
+using parts::SparkleSprite;
+
+namespace {
+
+TEST(SparkleSprite, HasItsCoreAndSpikes) {
+  SparkleSprite sprite{};
+  BuildSparkleSprite(sprite.data());
+  const std::vector<int> row16 = {10, 11, 15, 22, 30, 37, 57, 37, 30, 22, 15, 11, 10};
+  const std::vector<int> row14 = {0, 0, 1, 5, 10, 15, 30, 15, 10, 5, 1, 0, 0};
+  for (int j = 10; j <= 22; ++j) {
+    EXPECT_EQ(sprite[16 * 32 + j], row16[j - 10]) << "row 16, column " << j;
+    EXPECT_EQ(sprite[14 * 32 + j], row14[j - 10]) << "row 14, column " << j;
+    EXPECT_EQ(sprite[j * 32 + 16], row16[j - 10]) << "column 16, row " << j;
+  }
+  EXPECT_EQ(sprite[0], 0);
+  EXPECT_EQ(sprite[0 * 32 + 16], 0) << "the spike is 0 at its top end";
+  EXPECT_EQ(sprite[31 * 32 + 16], 1) << "and 1 at its bottom end";
+  int largest = 0;
+  for (uint8_t v : sprite) largest = std::max<int>(largest, v);
+  EXPECT_EQ(largest, 57);
+}
+
+struct GlowBlend : FreshShow {
+  void SetUp() override {
+    FreshShow::SetUp();
+    EnterGraphics();
+  }
+  display::Page& page() { return *display::WorkScreen; }
+
+  // Blends a sprite whose only non-zero bytes are one source row (or column)
+  // and reports, per destination row (or column), which source line it showed.
+  std::vector<int> SampledLines(int16_t scale, bool rows) {
+    const int16_t side = static_cast<int16_t>((32 * scale) >> 8);
+    std::vector<int> source(side, -1);
+    for (int line = 0; line < 32; ++line) {
+      std::vector<uint8_t> sprite(32 * 32, 0);
+      for (int i = 0; i < 32; ++i) sprite[rows ? line * 32 + i : i * 32 + line] = 100;
+      display::ClearWorkScreen();
+      BlendGlowSprite(sprite.data(), 0, 0, 32, 32, scale, 1024, 1);
+      for (int d = 0; d < side; ++d) {
+        if (page()[rows ? display::PixelOffset(0, d) : display::PixelOffset(d, 0)] != 0) {
+          source[d] = line;
+        }
+      }
+    }
+    return source;
+  }
+
+  // One 1 x 1 sprite byte v blended over d at the offset; returns the new byte.
+  uint8_t BlendOne(uint16_t offset, uint8_t d, uint8_t v, int16_t glow, int16_t bank) {
+    page()[offset] = d;
+    BlendGlowSprite(&v, static_cast<int16_t>(offset % 320), static_cast<int16_t>(offset / 320), 1,
+                    1, 256, glow, bank);
+    return page()[offset];
+  }
+};
+
+TEST_F(GlowBlend, NaturalSizeRepeatsTheFirstRowAndNeverShowsTheLast) {
+  std::vector<int> rows = {0};
+  for (int r = 0; r <= 30; ++r) rows.push_back(r);
+  EXPECT_EQ(SampledLines(256, true), rows);
+  std::vector<int> columns;
+  for (int c = 0; c < 32; ++c) columns.push_back(c);
+  EXPECT_EQ(SampledLines(256, false), columns);
+}
+
+TEST_F(GlowBlend, DoubleAndEighthSizeSampleTheirSteps) {
+  std::vector<int> doubled;
+  for (int c = 0; c < 64; ++c) doubled.push_back(c / 2);
+  EXPECT_EQ(SampledLines(512, false), doubled);
+  EXPECT_EQ(SampledLines(32, false), (std::vector<int>{0, 8, 16, 24}));
+  EXPECT_EQ(SampledLines(32, true), (std::vector<int>{0, 7, 15, 23}));
+}
+
+struct PixelCase {
+  const char* what;
+  uint16_t offset;
+  uint8_t d;
+  uint8_t v;
+  int16_t glow;
+  int16_t bank;
+  uint8_t expected;
+};
+
+TEST_F(GlowBlend, ColourRules) {
+  constexpr uint16_t kRow77 = 77 * 320;
+  const PixelCase cases[] = {
+      {"a = 0 leaves the pixel", 1000, 5, 1, 1024, 1, 5},
+      {"a negative leaves the pixel", 1000, 5, 0, 1000, 1, 5},
+      {"a = 1 is drawn", 1000, 5, 2, 1024, 1, 32 + 3},
+      {"sky: half the sum", 1000, 0, 20, 1024, 1, 32 + 5},
+      {"landscape over 0: still additive", kRow77 + 5, 0, 20, 1024, 2, 64 + 5},
+      {"ground colour above row 77: additive", kRow77 - 1, 24, 40, 1024, 1, 32 + 22},
+      {"ground colour from row 77: inverted", kRow77, 24, 40, 1024, 1, 32 + 12},
+      {"inverted, raised to 22", kRow77, 24, 57, 1025, 3, 96 + 11},
+      {"inverted, weak glow capped at 31", kRow77, 24, 2, 1024, 1, 32 + 31},
+      {"inverted over 32", kRow77, 32, 40, 1024, 1, 32 + 31},
+      {"33 is additive", kRow77, 33, 40, 1024, 1, 32 + 10},
+      {"inverted below the screen", 65000, 1, 57, 1025, 4, 128 + 26},
+      {"level capped at 31", 1000, 31, 57, 1100, 4, 128 + 31},
+      {"a brighter glow of bank 1 stays", 1000, 32 + 20, 20, 1024, 2, 32 + 20},
+      {"a darker glow of bank 3 is replaced", 1000, 96 + 5, 20, 1024, 2, 64 + 7},
+      {"an equal level is replaced", 1000, 64 + 15, 30, 1024, 1, 32 + 15},
+      {"bank 4 is always replaced", 1000, 128 + 20, 20, 1024, 2, 64 + 15},
+      {"bank 4 over the landscape too", kRow77, 128 + 20, 20, 1024, 2, 64 + 15},
+      {"high colours are replaced", 1000, 200, 20, 1024, 1, 32 + 9},
+  };
+  for (const PixelCase& c : cases) {
+    EXPECT_EQ(BlendOne(c.offset, c.d, c.v, c.glow, c.bank), c.expected) << c.what;
+  }
+}
+
+TEST_F(GlowBlend, SquaresLeftOfOrAboveTheScreenWrapInsideThePage) {
+  std::vector<uint8_t> sprite(32 * 32, 20);
+  for (auto [x, y] : {std::pair<int16_t, int16_t>{-5, 0}, {10, -3}, {-20, -20}}) {
+    display::ClearWorkScreen();
+    BlendGlowSprite(sprite.data(), x, y, 32, 32, 256, 1024, 1);
+    std::vector<bool> expected(65536, false);
+    for (int r = 0; r < 32; ++r) {
+      for (int k = 0; k < 32; ++k) expected[(y * 320 + x + r * 320 + k) & 0xFFFF] = true;
+    }
+    int drawn = 0;
+    for (uint32_t o = 0; o < 65536; ++o) {
+      const bool set = page()[static_cast<uint16_t>(o)] != 0;
+      drawn += set;
+      ASSERT_EQ(set, expected[o]) << "offset " << o << " for (" << x << ", " << y << ")";
+    }
+    EXPECT_EQ(drawn, 32 * 32);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Starts the show in Xvfb in a folder without DEMO.LIB, answers the set-up
+# menu with real key presses, and compares the screen the show stops on (the
+# fatal stop, held until a key) with the headless render of that screen.
+set -euo pipefail
+show=$1
+still=$2
+work=$(mktemp -d)
+xvfb_pid=""
+show_pid=""
+cleanup() {
+  [ -n "$show_pid" ] && kill "$show_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work"
+
+# A free display number, chosen by the server itself.
+exec 3> "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
+
+"$show" > "$work/stdout" &
+show_pid=$!
+window=""
+for _ in $(seq 200); do
+  window=$(xdotool search --name "^The Permafrost Age!$" 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] && break
+  sleep 0.05
+done
+[ -n "$window" ] || { echo "the window did not open"; exit 1; }
+xdotool windowfocus --sync "$window"
+sleep 0.5
+xdotool key Return
+sleep 0.3
+xdotool key Return
+sleep 1.5  # loading, the fade and the stop
+
+import -window "$window" "$work/window.png"
+"$still" "$work/headless.png" 1:1c0d 2:1c0d > "$work/headless-status"
+
+# The window shows the 720 x 400 text screen stretched to 4:3; bring it back.
+convert "$work/window.png" -resize '720x400!' "$work/window-small.png"
+difference=$( { compare -metric RMSE "$work/window-small.png" "$work/headless.png" null: 2>&1 || true; } | sed 's/.*(\(.*\))/\1/')
+echo "difference between window and headless: $difference"
+awk -v d="$difference" 'BEGIN { exit !(d < 0.08) }' || { echo "the window does not show the headless screen"; exit 1; }
+
+xdotool key space
+status=0
+wait "$show_pid" || status=$?
+show_pid=""
+echo "window status $status, headless status $(cat "$work/headless-status")"
+[ "$status" -eq "$(cat "$work/headless-status")" ]
+[ "$status" -ne 0 ]
+grep -q -E "DEMO.LIB|MIDAS Error" "$work/stdout"

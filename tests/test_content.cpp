@@ -103,8 +103,8 @@ TEST_F(BuiltLibrary, PicturesUseOnlyTheColoursTheirPartsAllow) {
     int outside = 0;
     for (size_t i = content::PicturePixelOffset; i < entry.size(); ++i) {
       int v = entry[i];
-      bool allowed = (v >= rule.colours.first && v <= rule.colours.last) ||
-                     (rule.zeroIsTransparent && v == 0);
+      bool allowed =
+          (v >= rule.colours.first && v <= rule.colours.last) || (rule.zeroIsTransparent && v == 0);
       outside += !allowed;
     }
     EXPECT_EQ(outside, 0) << rule.name;
@@ -205,7 +205,8 @@ double InkAfterErosion(const std::vector<uint8_t>& bitmap, int steps) {
         auto at = [&](int px, int py) {
           return px >= 0 && py >= 0 && px < 320 && py < 200 && ink[py * 320 + px];
         };
-        next[y * 320 + x] = at(x, y) && at(x - 1, y) && at(x + 1, y) && at(x, y - 1) && at(x, y + 1);
+        next[y * 320 + x] =
+            at(x, y) && at(x - 1, y) && at(x + 1, y) && at(x, y - 1) && at(x, y + 1);
       }
     }
     ink = next;
@@ -235,7 +236,7 @@ TEST_F(BuiltLibrary, BurstSampleBangsAndDiesAway) {
     }
     return top;
   };
-  EXPECT_GT(peak(0, 2205), 110);  // the bang in the first tenth of a second
+  EXPECT_GT(peak(0, 2205), 110);     // the bang in the first tenth of a second
   EXPECT_GT(peak(8820, 13230), 20);  // crackle half a second later
   EXPECT_LT(peak(sample.size() - 200, sample.size()), 8);  // and quiet at the end
 }
@@ -250,7 +251,7 @@ TEST(Content, BuildIsReproducible) {
   EXPECT_EQ(content::MakeTundraModule(), ReadFile(DataFolder + "/TUNDRA-1.S3M"));
 }
 
-std::string Run(const std::string& command) {
+std::string RunCommand(const std::string& command) {
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return output;
@@ -261,7 +262,7 @@ std::string Run(const std::string& command) {
 }
 
 TEST(Music, OpenMpt123ReadsItWithoutWarningsAsTwentyOrdersOfThirteenChannels) {
-  std::string info = Run("openmpt123 --info '" + DataFolder + "/TUNDRA-1.S3M' 2>&1");
+  std::string info = RunCommand("openmpt123 --info '" + DataFolder + "/TUNDRA-1.S3M' 2>&1");
   std::string lower = info;
   std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
   EXPECT_EQ(lower.find("warning"), std::string::npos) << info;
@@ -317,14 +318,10 @@ struct Import : ::testing::Test {
     if (said) *said = out.str() + err.str();
     return status;
   }
-  static const content::ContentEntry& Made(const std::string& name) {
-    static const std::vector<content::ContentEntry> all = content::MakeAllEntries();
-    return *std::find_if(all.begin(), all.end(), [&](auto& e) { return e.name == name; });
-  }
 };
 
 TEST_F(Import, IndexedPngRoundTripsToTheSamePixelsAndColours) {
-  const content::IndexedPicture& house = *Made("HAUZE.BMP").preview;
+  const content::IndexedPicture house = *content::MakeCottage().front().preview;
   ASSERT_TRUE(content::WriteIndexedPng(Path("house.png"), 320, 200, house.palette, house.pixels));
   ASSERT_EQ(Tool({"picture", Path("house.png"), Path("HAUZE.BMP")}), libtool::kToolOk);
   std::vector<uint8_t> entry = ReadFile(Path("HAUZE.BMP"));
@@ -374,7 +371,7 @@ TEST_F(Import, RefusesPicturesThatDoNotFit) {
 }
 
 TEST_F(Import, BitmapRoundTripsToTheSameBits) {
-  const content::ContentEntry& made = Made("NY-HB.RAW");
+  const content::ContentEntry made = content::MakeGreetingBitmap().front();
   const content::IndexedPicture& ink = *made.preview;
   ASSERT_TRUE(content::WriteIndexedPng(Path("hb.png"), 320, 200, ink.palette, ink.pixels));
   ASSERT_EQ(Tool({"bitmap", Path("hb.png"), Path("NY-HB.RAW")}), libtool::kToolOk);
@@ -395,7 +392,8 @@ TEST_F(Import, SampleIsMadeMonoAt22050HzIn8BitSigned) {
   // One second of 441 Hz at 44100 Hz in stereo, half loud.
   std::vector<int16_t> data;
   for (int i = 0; i < 44100; ++i) {
-    auto v = static_cast<int16_t>(std::lround(16384 * std::sin(2 * std::numbers::pi * 441 * i / 44100)));
+    auto v =
+        static_cast<int16_t>(std::lround(16384 * std::sin(2 * std::numbers::pi * 441 * i / 44100)));
     data.push_back(v), data.push_back(v);
   }
   WriteWave(Path("tone.wav"), 44100, 2, data);

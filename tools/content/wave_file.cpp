@@ -92,7 +92,7 @@ std::vector<double> Resample(const std::vector<double>& samples, int from, int t
   if (from == to || samples.empty()) return samples;
   const double ratio = static_cast<double>(to) / from;
   const double cutoff = std::min(1.0, ratio);  // of the source's Nyquist frequency
-  const int half = 16;                          // taps either side, in source samples / cutoff
+  const int half = 16;                         // taps either side, in source samples / cutoff
   size_t count = static_cast<size_t>(std::floor(samples.size() * ratio));
   std::vector<double> out(count);
   for (size_t i = 0; i < count; ++i) {
@@ -103,7 +103,8 @@ std::vector<double> Resample(const std::vector<double>& samples, int from, int t
     for (long k = first; k <= last; ++k) {
       if (k < 0 || k >= static_cast<long>(samples.size())) continue;
       double x = (k - centre) * cutoff;
-      double sinc = std::fabs(x) < 1e-9 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+      double sinc =
+          std::fabs(x) < 1e-9 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
       double window = 0.5 + 0.5 * std::cos(std::numbers::pi * x / half);
       if (std::fabs(x) > half) continue;
       sum += samples[k] * sinc * window * cutoff;

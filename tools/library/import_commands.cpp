@@ -11,6 +11,7 @@
 #include "date_ramp.h"
 #include "entry_rules.h"
 #include "file_io.h"
+#include "library_file.h"
 #include "palette.h"
 #include "picture_file.h"
 #include "png_file.h"
@@ -36,7 +37,8 @@ struct Parsed {
 // False after refusing when the command line does not name IN and OUT.
 bool Complete(const Parsed& p, ToolOutput& output) {
   if (!p.missing.empty()) return Refuse(output, p.missing + " needs a value"), false;
-  if (p.positional.size() != 2) return Refuse(output, "name one file to read and one to write"), false;
+  if (p.positional.size() != 2)
+    return Refuse(output, "name one file to read and one to write"), false;
   return true;
 }
 
@@ -97,7 +99,8 @@ bool TakePalette(const std::string& path, content::Palette& palette, EntryRange 
   }
   for (int i = 0; i < 256; ++i) {
     if (i >= range.first && i <= range.last) continue;
-    for (int c = 0; c < 3; ++c) palette.bytes[i * 3 + c] = bytes[content::PictureHeaderBytes + i * 3 + c];
+    for (int c = 0; c < 3; ++c)
+      palette.bytes[i * 3 + c] = bytes[content::PictureHeaderBytes + i * 3 + c];
   }
   return true;
 }
@@ -200,7 +203,8 @@ int ImportBitmap(Arguments arguments, ToolOutput& output) {
   if (p.threshold) {
     char* end = nullptr;
     long t = std::strtol(p.threshold->c_str(), &end, 10);
-    if (*end != 0 || t < 1 || t > 255) return Refuse(output, "--threshold takes a number from 1 to 255");
+    if (*end != 0 || t < 1 || t > 255)
+      return Refuse(output, "--threshold takes a number from 1 to 255");
     threshold = static_cast<int>(t);
   }
   content::PngPicture png;

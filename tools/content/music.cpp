@@ -397,7 +397,12 @@ void WriteArp(s3m::Pattern& p, const Section& s, const std::vector<Chord>& chord
 
 void WriteMelody(s3m::Pattern& p, const char* text, int channel, uint8_t instrument, int volume,
                  bool vibrato) {
-  for (const MelodyNote& n : ParseMelody(text)) {
+  std::vector<MelodyNote> notes = ParseMelody(text);
+  // The lead's wave loops: a melody that ends early, or an order without
+  // one, stops the note still sounding.
+  int end = notes.empty() ? 0 : notes.back().row + notes.back().rows;
+  if (instrument == Lead && end < s3m::kRows) PutCut(p, end, channel);
+  for (const MelodyNote& n : notes) {
     if (n.pitch < 0) {
       PutCut(p, n.row, channel);
       continue;
@@ -413,7 +418,10 @@ void WriteMelody(s3m::Pattern& p, const char* text, int channel, uint8_t instrum
 
 // The lead heard again three rows later, softer, on the other side.
 void WriteEcho(s3m::Pattern& p, const char* text) {
-  for (const MelodyNote& n : ParseMelody(text)) {
+  std::vector<MelodyNote> notes = ParseMelody(text);
+  int end = notes.empty() ? 0 : notes.back().row + notes.back().rows + 3;
+  if (end < s3m::kRows) PutCut(p, end, EchoChannel);
+  for (const MelodyNote& n : notes) {
     int row = n.row + 3;
     if (row >= s3m::kRows) break;
     if (n.pitch < 0)

@@ -64,6 +64,7 @@ void Scenery(Image& img) {
     Rgb snow = Mix(Hex(0x5C6AA0), Hex(0xB8C4EC), std::clamp((y - 166) / 34, 0.0, 1.0));
     return Add(snow, Scale(Hex(0xFF7020), warm * 0.45));
   });
+  DrawMoon(img, {36, 30}, 12);
   Dice dice(713);
   for (int i = 0; i < 40; ++i) {
     Vec2 p{dice.Uniform(0, 160), dice.Uniform(0, 100)};

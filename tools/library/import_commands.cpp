@@ -182,7 +182,7 @@ int ImportPicture(Arguments arguments, ToolOutput& output) {
     ReducedPixels(png, rule, range, pic);
   }
   if (p.palette && !TakePalette(*p.palette, pic.palette, range, output)) return kToolRefused;
-  if (rule && rule->palette == content::PaletteRule::Composite && !p.palette) {
+  if (rule && rule->palette == content::PaletteRule::Composite && !p.palette && !png.indexed) {
     Warn(output, std::string("the part puts its own colours outside ") +
                      std::to_string(range.first) + "-" + std::to_string(range.last) +
                      "; --palette with the default " + rule->name + " keeps them in the file");

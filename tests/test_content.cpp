@@ -299,6 +299,52 @@ TEST(Music, EveryOrderPlaysAllItsRowsAtOneSpeedAndTempo) {
   EXPECT_EQ(song.get_current_row(), 32);
 }
 
+// The rows of an order on which any channel plays the instrument.
+std::vector<int> RowsWith(openmpt::module& song, int order, int instrument, int from, int to) {
+  std::vector<int> rows;
+  int pattern = song.get_order_pattern(order);
+  for (int row = from; row < to; ++row) {
+    for (int channel = 0; channel < song.get_num_channels(); ++channel) {
+      if (song.get_pattern_row_channel_command(pattern, row, channel,
+                                               openmpt::module::command_instrument) == instrument) {
+        rows.push_back(row);
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+TEST(Music, HitsLandWhereThePicturesFlashAndTheScrollerGetsItsBeat) {
+  std::vector<uint8_t> file = ReadFile(DataFolder + "/TUNDRA-1.S3M");
+  openmpt::module song(file);
+  const int stab = 10, kick = 1;
+  const std::vector<int> flashes{0, 2, 4, 16, 18};
+  EXPECT_EQ(RowsWith(song, 4, stab, 0, 32), flashes);
+  EXPECT_EQ(RowsWith(song, 9, stab, 0, 32), flashes);
+  std::vector<int> later;
+  for (int row : flashes) later.push_back(row + 32);
+  EXPECT_EQ(RowsWith(song, 5, stab, 32, 64), later);
+  // The scroller (17:0 - 18:31): a kick on every fourth row.
+  for (int order : {17, 18}) {
+    std::vector<int> kicks = RowsWith(song, order, kick, 0, order == 17 ? 64 : 32);
+    for (int row = 0; row < (order == 17 ? 64 : 32); row += 4) {
+      EXPECT_NE(std::find(kicks.begin(), kicks.end(), row), kicks.end()) << order << ":" << row;
+    }
+  }
+  // The end fades out: the last chord sounds at 19:0, silence follows from 19:52.
+  auto loudness = [&](int row) {
+    song.set_position_order_row(19, row);
+    std::vector<float> left(4800), right(4800);
+    song.read(48000, left.size(), left.data(), right.data());
+    float top = 0;
+    for (float v : left) top = std::max(top, std::fabs(v));
+    return top;
+  };
+  EXPECT_GT(loudness(0), 0.05f);
+  EXPECT_LT(loudness(52), 1e-3f);
+}
+
 // --- Importing a person's own files ------------------------------------
 
 struct Import : ::testing::Test {

@@ -26,6 +26,7 @@ using content::PictureRule;
 
 constexpr int kSampleRate = 22050;
 constexpr size_t kLongestSample = 65518;
+constexpr long kLargestPicture = 64000;
 
 // The positional arguments and the values of the options that take one.
 struct Parsed {
@@ -169,6 +170,9 @@ int ImportPicture(Arguments arguments, ToolOutput& output) {
                               " x " + std::to_string(rule->height) + ", " + in + " is " +
                               std::to_string(png.width) + " x " + std::to_string(png.height));
   }
+  if (static_cast<long>(png.width) * png.height > kLargestPicture) {
+    return Refuse(output, in + " has more than 64000 pixels, more than a buffer of the show holds");
+  }
   content::IndexedPicture pic;
   pic.width = png.width;
   pic.height = png.height;
@@ -235,13 +239,15 @@ int ImportSample(Arguments arguments, ToolOutput& output) {
   content::WaveSound sound;
   std::string reason;
   if (!content::ReadWave(in, sound, reason)) return Refuse(output, reason);
-  std::vector<double> samples = content::Resample(sound.mono, sound.rate, kSampleRate);
-  if (samples.size() % 2) samples.push_back(0.0);
-  if (samples.size() > kLongestSample) {
-    return Refuse(output, in + " lasts " + std::to_string(samples.size() / kSampleRate) + "." +
-                              std::to_string(samples.size() % kSampleRate * 10 / kSampleRate) +
+  const size_t length = sound.mono.size() * kSampleRate / sound.rate;
+  if (length > kLongestSample) {
+    return Refuse(output, in + " lasts " + std::to_string(length / kSampleRate) + "." +
+                              std::to_string(length % kSampleRate * 10 / kSampleRate) +
                               " s; at most 65518 samples (2.9 s) at 22050 Hz fit");
   }
+  std::vector<double> samples = content::Resample(sound.mono, sound.rate, kSampleRate);
+  if (samples.size() % 2) samples.push_back(0.0);
+  samples.resize(std::min(samples.size(), kLongestSample));  // rounding may add one
   std::vector<uint8_t> bytes(samples.size());
   for (size_t i = 0; i < samples.size(); ++i) {
     long v = std::clamp(std::lround(samples[i] * 127.0), -128L, 127L);

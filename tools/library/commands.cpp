@@ -11,6 +11,7 @@ constexpr const char* kProgram = "permafrost-lib";
 // Every group of commands the tool has. A new group adds its line here.
 constexpr std::span<const Command> (*kCommandGroups[])() = {
     LibraryCommands,
+    ImportCommands,
 };
 
 const Command* FindCommand(std::string_view name) {

@@ -36,6 +36,8 @@ struct Command {
 
 // pack, list, extract, verify.
 std::span<const Command> LibraryCommands();
+// picture, bitmap, sample: a person's own PNG and WAV files as entries.
+std::span<const Command> ImportCommands();
 
 // The whole tool: arguments without the program name; returns the exit status.
 int RunLibraryTool(Arguments arguments, ToolOutput& output);

@@ -100,7 +100,7 @@ constexpr uint32_t kEndTimes[17] = {256, 288, 352, 384, 512, 576,  608,  640, 70
 struct Capture : ::testing::Test {
   fs::path dir;
   void SetUp() override {
-    if (!fs::exists(kData / "DEMO.LIB")) GTEST_SKIP() << "no default data in " << kData;
+    ASSERT_TRUE(fs::exists(kData / "DEMO.LIB")) << "the build makes the default data in " << kData;
     dir = fs::temp_directory_path() /
           ("permafrost-capture-" + std::to_string(::getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -246,11 +246,13 @@ void EventLoop(Screen& screen, Shared& shared) {
 }  // namespace
 
 int RunInWindow() {
-  static Screen screen;
-  static Shared shared;
+  // Never destroyed: should Xlib end the process from its error handler while
+  // the show thread waits on them, exit() must not tear them down under it.
+  static Screen& screen = *new Screen;
+  static Shared& shared = *new Shared;
   if (!OpenScreen(screen)) return 1;
   ResetMachine();
-  static WindowBackend backend(shared);
+  static WindowBackend& backend = *new WindowBackend(shared);
   SetBackend(&backend);
   std::thread show([] {
     const int status = driver::RunProgram();

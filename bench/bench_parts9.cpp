@@ -11,7 +11,9 @@
 #include "parts/fireworks_internal.h"
 #include "parts/house_snowfall_internal.h"
 #include "parts/plasma_picture_internal.h"
+#include "platform/headless.h"
 #include "platform/pc.h"
+#include "sound_ready.h"
 
 namespace {
 
@@ -68,6 +70,10 @@ BENCHMARK(BM_DateCounterPart);
 void BM_FireworksPart(benchmark::State& state) {
   using namespace parts::fireworks;
   FreshMachine();
+  // The bursts sound on the headless capture device, as in a capture.
+  static pc::HeadlessBackend headless;
+  pc::SetBackend(&headless);
+  ReadyBurstSample();
   Show show;
   StartShow(show);
   for (int i = 0; i < 400; ++i) RunFrame(show);  // a sky full of particles

@@ -9,6 +9,7 @@
 #include "display/font.h"
 #include "driver/random.h"
 #include "fresh_show.h"
+#include "text_lines.h"
 #include "parts/greetings.h"
 #include "parts/greetings_internal.h"
 
@@ -16,20 +17,6 @@ using namespace parts;
 using display::Page;
 
 namespace {
-
-std::vector<std::string> Lines(const char* text) {
-  std::vector<std::string> lines(1);
-  for (const char* c = text; *c != 0; ++c) {
-    if (*c == 1) {
-      lines.emplace_back();
-    } else {
-      lines.back() += *c;
-    }
-  }
-  return lines;
-}
-
-const uint8_t* Text(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
 
 // A font with a full 8 x 8 block for every code but the space.
 std::vector<uint8_t> BlockFont() {

@@ -8,26 +8,13 @@
 
 #include "driver/random.h"
 #include "fresh_show.h"
+#include "text_lines.h"
 #include "parts/scroller.h"
 #include "parts/scroller_internal.h"
 
 using namespace parts;
 
 namespace {
-
-std::vector<std::string> Lines(const char* text) {
-  std::vector<std::string> lines(1);
-  for (const char* c = text; *c != 0; ++c) {
-    if (*c == 1) {
-      lines.emplace_back();
-    } else {
-      lines.back() += *c;
-    }
-  }
-  return lines;
-}
-
-const uint8_t* Text(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
 
 // A font whose every glyph row is different from its neighbours'.
 std::vector<uint8_t> PatternFont() {

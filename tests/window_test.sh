@@ -37,7 +37,10 @@ sleep 0.5
 xdotool key Return
 sleep 0.3
 xdotool key Return
-sleep 1.5  # loading, the fade and the stop
+# The stop writes its line to standard output, then holds the screen.
+for _ in $(seq 200); do [ -s "$work/stdout" ] && break; sleep 0.05; done
+[ -s "$work/stdout" ] || { echo "the show did not stop"; exit 1; }
+sleep 0.5  # the held screen reaches the window
 
 import -window "$window" "$work/window.png"
 "$still" "$work/headless.png" 1:1c0d 2:1c0d > "$work/headless-status"

@@ -420,3 +420,10 @@ TEST_F(LibraryShow, EndsWithTheMessageForWhatIsMissing) {
 }
 
 }  // namespace
+
+TEST_F(LibraryShow, FindsTheLibraryInAnyLetterCaseAsDosDoes) {
+  Write(Pack({{"NY-HLOP.SMP", Bytes(64, 0)}}), "demo.lib");
+  const XmsHandle handle = OpenDataLibrary("DEMO.LIB");
+  EXPECT_NE(handle, 0);
+  EXPECT_EQ(LibraryEntrySize(handle, "NY-HLOP.SMP"), 64u);
+}

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/dos_files.h"
 #include "sound/error_report.h"
 #include "sound/row_log.h"
 
@@ -19,29 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // The file as DOS finds it: the name in any letter case.
 bool FindFile(const char* fileName, fs::path& found) {
   std::error_code error;
-  found = fileName;
-  if (fs::exists(found, error)) return true;
-  const fs::path folder = found.has_parent_path() ? found.parent_path() : fs::path(".");
-  const std::string name = found.filename().string();
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    if (SameNameIgnoringCase(it->path().filename().string(), name)) {
-      found = it->path();
-      return true;
-    }
-  }
-  return false;
+  found = pc::FindDosFile(fileName);
+  return fs::exists(found, error);
 }
 
 uint16_t ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/random.h"
+#include "platform/dos_files.h"
 #include "platform/pc.h"
 
 namespace storage {
@@ -70,7 +71,7 @@ struct LibraryFile {
 };
 
 void OpenFile(LibraryFile& file) {
-  const std::string path(file.name);
+  const std::string path = pc::FindDosFile(std::string(file.name));
   file.descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (file.descriptor < 0) IoError(FromErrno(errno), file.name);
 }

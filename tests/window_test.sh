@@ -40,16 +40,25 @@ xdotool key Return
 # The stop writes its line to standard output, then holds the screen.
 for _ in $(seq 200); do [ -s "$work/stdout" ] && break; sleep 0.05; done
 [ -s "$work/stdout" ] || { echo "the show did not stop"; exit 1; }
-sleep 0.5  # the held screen reaches the window
-
-import -window "$window" "$work/window.png"
 "$still" "$work/headless.png" 1:1c0d 2:1c0d > "$work/headless-status"
 
-# The window shows the 720 x 400 text screen stretched to 4:3; bring it back.
-convert "$work/window.png" -resize '720x400!' "$work/window-small.png"
-difference=$( { compare -metric RMSE "$work/window-small.png" "$work/headless.png" null: 2>&1 || true; } | sed 's/.*(\(.*\))/\1/')
+# The window shows the 720 x 400 text screen stretched to 4:3; bring it back
+# and compare. On a loaded machine the held screen may take a moment to be
+# presented: look again a few times. The bound tells the screen from a black
+# window (0.035 against this screen); the scaling alone leaves about 0.011.
+matched=0
+for _ in $(seq 20); do
+  sleep 0.25
+  import -window "$window" "$work/window.png"
+  convert "$work/window.png" -resize '720x400!' "$work/window-small.png"
+  difference=$( { compare -metric RMSE "$work/window-small.png" "$work/headless.png" null: 2>&1 || true; } | sed 's/.*(\(.*\))/\1/')
+  if awk -v d="$difference" 'BEGIN { exit !(d < 0.02) }'; then
+    matched=1
+    break
+  fi
+done
 echo "difference between window and headless: $difference"
-awk -v d="$difference" 'BEGIN { exit !(d < 0.08) }' || { echo "the window does not show the headless screen"; exit 1; }
+[ "$matched" -eq 1 ] || { echo "the window does not show the headless screen"; exit 1; }
 
 xdotool key space
 status=0

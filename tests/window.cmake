@@ -6,3 +6,8 @@ if(TARGET permafrost)
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_test.sh $<TARGET_FILE:permafrost> $<TARGET_FILE:still-frame>)
   set_tests_properties(window_matches_headless PROPERTIES LABELS window TIMEOUT 120)
 endif()
+if(TARGET permafrost)
+  add_test(NAME window_without_display
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/no_display_test.sh $<TARGET_FILE:permafrost>)
+  set_tests_properties(window_without_display PROPERTIES LABELS window TIMEOUT 60)
+endif()

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "driver/driver.h"
@@ -195,6 +196,14 @@ void HandleEvent(const SDL_Event& event, Screen& screen, Shared& shared) {
 bool OpenScreen(Screen& s) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::printf("The Permafrost Age! needs a display, and none was found (%s).\n", SDL_GetError());
+    return false;
+  }
+  // SDL falls back to drivers that show nothing; a window there would hold
+  // the set-up menu where nobody can see it.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+    std::printf("The Permafrost Age! needs a display, and none was found (no X11 or Wayland).\n");
+    SDL_Quit();
     return false;
   }
   s.window = SDL_CreateWindow("The Permafrost Age!", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

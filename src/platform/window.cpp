@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -31,9 +30,8 @@ struct Snapshot {
 
 struct Shared {
   std::mutex lock;
-  std::condition_variable input;  // a key arrived or the window was closed
   Snapshot snapshot;
-  uint64_t inputEvents = 0;
+  uint64_t inputEvents = 0;  // keys pressed and closes asked for
   bool showDone = false;
   int status = 0;
 };
@@ -77,17 +75,21 @@ struct WindowBackend : Backend {
     Publish();
   }
 
-  void WaitForKey() override {
-    Publish();
-    std::unique_lock<std::mutex> guard(shared.lock);
-    shared.input.wait_for(guard, std::chrono::milliseconds(20));
-  }
+  // The retraces go on while the program waits, as they do on a VGA: the
+  // cursor and blinking text keep their rhythm.
+  void WaitForKey() override { WaitRetrace(); }
 
   void HoldMessage() override {
-    Publish();
-    std::unique_lock<std::mutex> guard(shared.lock);
-    const uint64_t seen = shared.inputEvents;
-    shared.input.wait(guard, [&] { return shared.inputEvents != seen || ShutdownRequested(); });
+    uint64_t seen = 0;
+    {
+      std::lock_guard<std::mutex> guard(shared.lock);
+      seen = shared.inputEvents;
+    }
+    for (;;) {
+      WaitRetrace();
+      std::lock_guard<std::mutex> guard(shared.lock);
+      if (shared.inputEvents != seen || ShutdownRequested()) return;
+    }
   }
 };
 
@@ -160,11 +162,8 @@ void Present(Screen& s) {
 }
 
 void NoteInput(Shared& shared) {
-  {
-    std::lock_guard<std::mutex> guard(shared.lock);
-    ++shared.inputEvents;
-  }
-  shared.input.notify_all();
+  std::lock_guard<std::mutex> guard(shared.lock);
+  ++shared.inputEvents;
 }
 
 void ToggleFullscreen(SDL_Window* window) {
@@ -256,7 +255,7 @@ void EventLoop(Screen& screen, Shared& shared) {
 
 int RunInWindow() {
   // Never destroyed: should Xlib end the process from its error handler while
-  // the show thread waits on them, exit() must not tear them down under it.
+  // the show thread still runs, exit() must not tear them down under it.
   static Screen& screen = *new Screen;
   static Shared& shared = *new Shared;
   if (!OpenScreen(screen)) return 1;

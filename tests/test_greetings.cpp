@@ -9,21 +9,14 @@
 #include "display/font.h"
 #include "driver/random.h"
 #include "fresh_show.h"
-#include "text_lines.h"
 #include "parts/greetings.h"
 #include "parts/greetings_internal.h"
+#include "text_lines.h"
 
 using namespace parts;
 using display::Page;
 
 namespace {
-
-// A font with a full 8 x 8 block for every code but the space.
-std::vector<uint8_t> BlockFont() {
-  std::vector<uint8_t> font(128 * 8, 0xFF);
-  std::fill_n(font.begin() + ' ' * 8, 8, 0);
-  return font;
-}
 
 std::unique_ptr<Page> EmptyPage() {
   auto page = std::make_unique<Page>();

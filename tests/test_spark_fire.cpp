@@ -8,18 +8,12 @@
 #include "fresh_show.h"
 #include "parts/spark_fire.h"
 #include "parts/spark_fire_internal.h"
+#include "text_lines.h"
 
 using namespace parts;
 using display::Page;
 
 namespace {
-
-// A font with a full 8 x 8 block for every code but the space.
-std::vector<uint8_t> BlockFont() {
-  std::vector<uint8_t> font(128 * 8, 0xFF);
-  std::fill_n(font.begin() + ' ' * 8, 8, 0);
-  return font;
-}
 
 uint32_t SeedAfterDraws(uint32_t seed, int draws) {
   driver::RandomSeed = seed;

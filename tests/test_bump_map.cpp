@@ -6,10 +6,9 @@
 
 #include "driver/random.h"
 #include "fresh_show.h"
-#include "parts/bump_map.h"
+#include "parts/parts.h"
 #include "parts/bump_map_frame.h"
 #include "parts/height_map.h"
-#include "parts/two_light_bump_map.h"
 
 namespace {
 

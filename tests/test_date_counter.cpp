@@ -4,7 +4,7 @@
 
 #include "display/graphics.h"
 #include "fresh_show.h"
-#include "parts/date_counter.h"
+#include "parts/parts.h"
 #include "parts/date_counter_internal.h"
 
 using namespace parts::date_counter;

@@ -7,7 +7,7 @@
 #include "display/graphics.h"
 #include "driver/random.h"
 #include "fresh_show.h"
-#include "parts/fireworks.h"
+#include "parts/parts.h"
 #include "parts/fireworks_internal.h"
 #include "sound_ready.h"
 

@@ -9,7 +9,7 @@
 #include "display/font.h"
 #include "driver/random.h"
 #include "fresh_show.h"
-#include "parts/greetings.h"
+#include "parts/parts.h"
 #include "parts/greetings_internal.h"
 #include "text_lines.h"
 

@@ -6,7 +6,7 @@
 #include "display/graphics.h"
 #include "driver/random.h"
 #include "fresh_show.h"
-#include "parts/house_snowfall.h"
+#include "parts/parts.h"
 #include "parts/house_snowfall_internal.h"
 
 using namespace parts::house_snowfall;

@@ -5,7 +5,7 @@
 
 #include "driver/random.h"
 #include "fresh_show.h"
-#include "parts/noise_picture.h"
+#include "parts/parts.h"
 #include "parts/noise_picture_frame.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "display/graphics.h"
 #include "driver/random.h"
 #include "fresh_show.h"
-#include "parts/plasma_picture.h"
+#include "parts/parts.h"
 #include "parts/plasma_picture_internal.h"
 
 using namespace parts::plasma_picture;

@@ -9,7 +9,7 @@
 #include "driver/random.h"
 #include "fresh_show.h"
 #include "text_lines.h"
-#include "parts/scroller.h"
+#include "parts/parts.h"
 #include "parts/scroller_internal.h"
 
 using namespace parts;

@@ -6,7 +6,7 @@
 
 #include "driver/random.h"
 #include "fresh_show.h"
-#include "parts/spark_fire.h"
+#include "parts/parts.h"
 #include "parts/spark_fire_internal.h"
 #include "text_lines.h"
 

@@ -6,7 +6,7 @@
 
 #include "driver/random.h"
 #include "fresh_show.h"
-#include "parts/sparklers.h"
+#include "parts/parts.h"
 #include "parts/sparklers_internal.h"
 
 using namespace parts;

@@ -7,8 +7,7 @@
 #include "driver/random.h"
 #include "driver/timeline.h"
 #include "parts/height_map.h"
-#include "parts/snow_landscape.h"
-#include "parts/spark_fire.h"
+#include "parts/parts.h"
 #include "platform/pc.h"
 #include "sound/sound.h"
 

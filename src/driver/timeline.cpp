@@ -1,18 +1,7 @@
 #include "driver/timeline.h"
 
 #include "driver/driver.h"
-#include "parts/bump_map.h"
-#include "parts/date_counter.h"
-#include "parts/fireworks.h"
-#include "parts/greetings.h"
-#include "parts/house_snowfall.h"
-#include "parts/noise_picture.h"
-#include "parts/plasma_picture.h"
-#include "parts/scroller.h"
-#include "parts/snow_landscape.h"
-#include "parts/spark_fire.h"
-#include "parts/sparklers.h"
-#include "parts/two_light_bump_map.h"
+#include "parts/parts.h"
 
 namespace driver {
 namespace {

@@ -1,6 +1,6 @@
 // The snowman relief in grey under one light on a Lissajous path; the light's
 // reach widens on fixed rows of the music and narrows over a few frames.
-#include "parts/bump_map.h"
+#include "parts/parts.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,6 @@
 // A date whose day, month and year roll like the drums of a mechanical
 // counter: each field is a window moving down a strip of stacked pictures.
-#include "parts/date_counter.h"
+#include "parts/parts.h"
 
 #include <cstring>
 

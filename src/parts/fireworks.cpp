@@ -1,7 +1,7 @@
 // Fireworks over the star sign: rockets and glowing balls rise from the
 // bottom, rockets burst into ten sparks with a bang, and every frame is shown
 // once fresh and once faded, so that all light leaves decaying trails.
-#include "parts/fireworks.h"
+#include "parts/parts.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Trembling greetings in glowing letters, sparks of light, a blur that
 // smears the light right and down while it fades.
-#include "parts/greetings.h"
+#include "parts/parts.h"
 
 #include <array>
 #include <cstring>

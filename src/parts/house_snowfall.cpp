@@ -1,6 +1,6 @@
 // Snow over the house picture: 3000 flakes scattered at random for the first
 // 50 frames, then steered by a slowly sweeping wind field with a pull downward.
-#include "parts/house_snowfall.h"
+#include "parts/parts.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 // A one-bit picture stamped over random noise strokes, shaken every frame and
 // left to fade into ghost trails; the palette flashes on fixed rows.
-#include "parts/noise_picture.h"
+#include "parts/parts.h"
 
 #include "display/graphics.h"
 #include "driver/music_time.h"

@@ -1,6 +1,6 @@
 // A one-bit picture whose ink is filled with a moving plasma of blue shades,
 // trembling by up to one pixel in each direction every frame.
-#include "parts/plasma_picture.h"
+#include "parts/parts.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 // A tall one-bit picture of personal greetings in an unreadable hand scrolls
 // up the screen, faded at both edges and flashing on the beat.
-#include "parts/scroller.h"
+#include "parts/parts.h"
 
 #include <algorithm>
 #include <array>

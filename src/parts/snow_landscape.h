@@ -6,12 +6,10 @@
 #include <cstdint>
 
 #include "parts/credit_lines.h"
+#include "parts/parts.h"
 #include "parts/snow_scene.h"
 
 namespace parts {
-
-void SnowLandscapePart(int32_t endTime, int32_t fadeRow, int32_t fadeStep, uint8_t* picture,
-                       uint8_t growLights, uint8_t firstCredit);
 
 // Palette brightness (256 = full) and glow level with their per-frame steps.
 // They carry over from one run to the next.
@@ -19,8 +17,6 @@ extern int16_t PaletteLevel;
 extern int16_t PaletteStep;
 extern int16_t GlowLevel;
 extern int16_t GlowStep;
-// The values the program starts with, credits included.
-void ResetSnowLandscapeState();
 
 // The arguments of one run.
 struct SnowArguments {

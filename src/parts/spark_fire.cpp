@@ -1,6 +1,6 @@
 // Two pictures alternating on the beat, a fountain of sparks whose heat rises
 // as fire on the right, and short texts flickering into the empty pixels.
-#include "parts/spark_fire.h"
+#include "parts/parts.h"
 
 #include <memory>
 

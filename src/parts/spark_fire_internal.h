@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "display/graphics.h"
-#include "parts/spark_fire.h"
+#include "parts/parts.h"
 
 namespace parts {
 

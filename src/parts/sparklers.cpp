@@ -1,6 +1,6 @@
 // Two sparklers crossed in an X; their tips burn down the rods while sparks
 // stream from them as short rays.
-#include "parts/sparklers.h"
+#include "parts/parts.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,6 +1,6 @@
 // The snowman relief under a blue and a red light on their own Lissajous
 // paths; each pixel carries the two intensities as two 4-bit halves.
-#include "parts/two_light_bump_map.h"
+#include "parts/parts.h"
 
 #include <array>
 

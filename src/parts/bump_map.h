@@ -1,9 +1,0 @@
-#pragma once
-
-#include <cstdint>
-
-namespace parts {
-
-void BumpMapPart(int32_t endTime, uint8_t* map);
-
-}  // namespace parts

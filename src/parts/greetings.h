@@ -1,9 +1,0 @@
-#pragma once
-
-#include <cstdint>
-
-namespace parts {
-
-void GreetingsPart(int32_t endTime);
-
-}  // namespace parts

@@ -1,9 +1,0 @@
-#pragma once
-
-#include <cstdint>
-
-namespace parts {
-
-void ScrollerPart(int32_t endTime);
-
-}  // namespace parts

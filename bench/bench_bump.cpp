@@ -6,9 +6,10 @@
 
 #include "display/graphics.h"
 #include "driver/random.h"
-#include "parts/bump_map_frame.h"
+#include "parts/bump_map_internal.h"
 #include "parts/height_map.h"
-#include "parts/noise_picture_frame.h"
+#include "parts/noise_picture_internal.h"
+#include "parts/two_light_bump_map_internal.h"
 #include "platform/pc.h"
 
 namespace {
@@ -31,13 +32,13 @@ struct Scene {
 
 void BM_NoisePicturePart(benchmark::State& s) {
   Scene scene;
-  parts::NoisePictureState state;
+  parts::noise_picture::NoisePictureState state;
   uint32_t t = 256;
   for (auto _ : s) {
-    parts::PrepareNoisePalette(state, t++);
+    parts::noise_picture::PrepareNoisePalette(state, t++);
     display::SetPalette(state.palette.data());
-    parts::RunDownFlash(state);
-    parts::DrawNoisePicture(scene.bitmap.data());
+    parts::noise_picture::RunDownFlash(state);
+    parts::noise_picture::DrawNoisePicture(scene.bitmap.data());
     display::FlipChanged();
     display::FadeWorkScreen(8);
   }
@@ -46,14 +47,14 @@ BENCHMARK(BM_NoisePicturePart)->Unit(benchmark::kMicrosecond);
 
 void BM_BumpMapPart(benchmark::State& s) {
   Scene scene;
-  parts::BumpMapState state;
+  parts::bump_map::BumpMapState state;
   uint32_t t = 288;
   for (auto _ : s) {
-    parts::StepBumpMap(state, t++);
-    parts::RenderBumpMap(scene.map.data(), display::WorkScreen->data(), state.light,
-                         state.reachLevel);
+    parts::bump_map::StepLight(state, t++);
+    parts::bump_map::RenderBumpMap(scene.map.data(), display::WorkScreen->data(), state.light,
+                                   state.reachLevel);
     display::FlipChanged();
-    parts::LowerReach(state);
+    parts::bump_map::LowerReach(state);
   }
 }
 BENCHMARK(BM_BumpMapPart)->Unit(benchmark::kMicrosecond);
@@ -63,8 +64,9 @@ void BM_TwoLightBumpMapPart(benchmark::State& s) {
   int16_t k = 0;
   for (auto _ : s) {
     k = static_cast<int16_t>(k + 1);
-    parts::RenderTwoLightBumpMap(scene.map.data(), display::WorkScreen->data(),
-                                 parts::BlueLightAt(k), parts::RedLightAt(k));
+    parts::two_light_bump_map::RenderTwoLightBumpMap(scene.map.data(), display::WorkScreen->data(),
+                                                     parts::bump_light::BlueLightAt(k),
+                                                     parts::bump_light::RedLightAt(k));
     display::FlipChanged();
   }
 }

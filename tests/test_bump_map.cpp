@@ -6,13 +6,14 @@
 
 #include "driver/random.h"
 #include "fresh_show.h"
-#include "parts/parts.h"
-#include "parts/bump_map_frame.h"
+#include "parts/bump_map_internal.h"
 #include "parts/height_map.h"
+#include "parts/parts.h"
+#include "parts/two_light_bump_map_internal.h"
 
 namespace {
 
-using parts::LightPosition;
+using parts::bump_light::LightPosition;
 using Bytes = std::vector<uint8_t>;
 
 // The light of one pixel as the frame describes it, with plain int arithmetic.
@@ -58,18 +59,18 @@ TEST(BumpLights, PathsRoundEachTermAsAWhole) {
                         {500, {58, 62}, {57, 42}}};
   for (const Case& c : cases) {
     if (c.blue.x != 0) {
-      EXPECT_EQ(parts::BlueLightAt(c.k).x, c.blue.x) << c.k;
-      EXPECT_EQ(parts::BlueLightAt(c.k).y, c.blue.y) << c.k;
+      EXPECT_EQ(parts::bump_light::BlueLightAt(c.k).x, c.blue.x) << c.k;
+      EXPECT_EQ(parts::bump_light::BlueLightAt(c.k).y, c.blue.y) << c.k;
     }
-    EXPECT_EQ(parts::RedLightAt(c.k).x, c.red.x) << c.k;
-    EXPECT_EQ(parts::RedLightAt(c.k).y, c.red.y) << c.k;
+    EXPECT_EQ(parts::bump_light::RedLightAt(c.k).x, c.red.x) << c.k;
+    EXPECT_EQ(parts::bump_light::RedLightAt(c.k).y, c.red.y) << c.k;
   }
 }
 
 TEST(BumpLights, PathsStayInsideTheirRanges) {
   for (int k = 1; k <= 32767; ++k) {
-    const LightPosition b = parts::BlueLightAt(static_cast<int16_t>(k));
-    const LightPosition r = parts::RedLightAt(static_cast<int16_t>(k));
+    const LightPosition b = parts::bump_light::BlueLightAt(static_cast<int16_t>(k));
+    const LightPosition r = parts::bump_light::RedLightAt(static_cast<int16_t>(k));
     ASSERT_TRUE(b.x >= 40 && b.x <= 280 && b.y >= 20 && b.y <= 180) << k;
     ASSERT_TRUE(r.x >= 43 && r.x <= 283 && r.y >= 20 && r.y <= 180) << k;
   }
@@ -77,12 +78,12 @@ TEST(BumpLights, PathsStayInsideTheirRanges) {
 
 // The reach used by successive frames for the MusicTime each one sees.
 std::vector<int16_t> Reaches(const std::vector<uint32_t>& times) {
-  parts::BumpMapState state;
+  parts::bump_map::BumpMapState state;
   std::vector<int16_t> used;
   for (uint32_t t : times) {
-    parts::StepBumpMap(state, t);
+    parts::bump_map::StepLight(state, t);
     used.push_back(state.reachLevel);
-    parts::LowerReach(state);
+    parts::bump_map::LowerReach(state);
   }
   return used;
 }
@@ -94,8 +95,8 @@ TEST(BumpReach, FlashRowsWidenTheReachOnceAndItNarrowsTo120) {
 }
 
 TEST(BumpReach, TheLightStepsOncePerFrameFromK1) {
-  parts::BumpMapState state;
-  parts::StepBumpMap(state, 300);
+  parts::bump_map::BumpMapState state;
+  parts::bump_map::StepLight(state, 300);
   EXPECT_EQ(state.frame, 1);
   EXPECT_EQ(state.light.x, 149);
   EXPECT_EQ(state.light.y, 44);
@@ -112,7 +113,7 @@ TEST(BumpRender, FlatMapShowsASquarePatchCentredLeftOfTheLight) {
   const LightPosition light{160, 60};
   for (const Case& c : cases) {
     Screen s;
-    parts::RenderBumpMap(flat.data(), s.bytes.data(), light, c.reach);
+    parts::bump_map::RenderBumpMap(flat.data(), s.bytes.data(), light, c.reach);
     EXPECT_EQ(s.At(159 + c.dx, 60 + c.dy), c.value) << c.reach << " " << c.dx << " " << c.dy;
   }
 }
@@ -128,8 +129,8 @@ TEST(BumpRender, EdgePixelsReadTheNeighbouringRowsOfTheMap) {
     Bytes map(65536, 0);
     map[c.index] = 40;
     Screen s;
-    parts::RenderBumpMap(map.data(), s.bytes.data(),
-                         {static_cast<int16_t>(c.x + 1), static_cast<int16_t>(c.y)}, 120);
+    parts::bump_map::RenderBumpMap(map.data(), s.bytes.data(),
+                                   {static_cast<int16_t>(c.x + 1), static_cast<int16_t>(c.y)}, 120);
     EXPECT_EQ(s.At(c.x, c.y), 150) << c.index;
   }
 }
@@ -139,7 +140,7 @@ TEST(BumpRender, MatchesThePixelFormulaAndLeavesRows0And199) {
   for (const LightPosition light : {LightPosition{40, 20}, LightPosition{280, 180}}) {
     for (int16_t reach : {120, 200}) {
       Screen s;
-      parts::RenderBumpMap(map.data(), s.bytes.data(), light, reach);
+      parts::bump_map::RenderBumpMap(map.data(), s.bytes.data(), light, reach);
       for (int y = 1; y <= 198; ++y) {
         for (int x = 0; x < 320; ++x) ASSERT_EQ(s.At(x, y), OneLight(map, x, y, light, reach));
       }
@@ -164,16 +165,17 @@ TEST(TwoLightRender, HalvesCarryEachLightOnAFlatMap) {
                         {near, far, 100, 176, 0x00}, {near, far, 164, 50, 0x07}};
   for (const Case& c : cases) {
     Screen s;
-    parts::RenderTwoLightBumpMap(flat.data(), s.bytes.data(), c.blue, c.red);
+    parts::two_light_bump_map::RenderTwoLightBumpMap(flat.data(), s.bytes.data(), c.blue, c.red);
     EXPECT_EQ(s.At(c.x, c.y), c.value) << c.x << " " << c.y;
   }
 }
 
 TEST(TwoLightRender, MatchesThePixelFormulaWithDirectNeighbours) {
   const Bytes map = RandomMap(8);
-  const LightPosition blue = parts::BlueLightAt(7), red = parts::RedLightAt(7);
+  const LightPosition blue = parts::bump_light::BlueLightAt(7),
+                      red = parts::bump_light::RedLightAt(7);
   Screen s;
-  parts::RenderTwoLightBumpMap(map.data(), s.bytes.data(), blue, red);
+  parts::two_light_bump_map::RenderTwoLightBumpMap(map.data(), s.bytes.data(), blue, red);
   for (int y = 1; y <= 198; ++y) {
     for (int x = 0; x < 320; ++x) ASSERT_EQ(s.At(x, y), TwoLights(map, x, y, blue, red));
   }
@@ -216,7 +218,7 @@ TEST_F(BumpParts, OneLightStepsOncePerRetraceUntilEsc) {
   parts::BumpMapPart(0x7FFFFFFF, map.data());
   EXPECT_EQ(pc::M().retrace, 5u);
   ExpectShown([&](uint8_t* screen) {
-    parts::RenderBumpMap(map.data(), screen, parts::BlueLightAt(4), 140);
+    parts::bump_map::RenderBumpMap(map.data(), screen, parts::bump_light::BlueLightAt(4), 140);
   });
 }
 
@@ -225,7 +227,8 @@ TEST_F(BumpParts, TwoLightsStepOncePerRetraceUntilEscAndShowTheRedBlueGrid) {
   parts::TwoLightBumpMapPart(0x7FFFFFFF, map.data());
   EXPECT_EQ(pc::M().retrace, 4u);
   ExpectShown([&](uint8_t* screen) {
-    parts::RenderTwoLightBumpMap(map.data(), screen, parts::BlueLightAt(3), parts::RedLightAt(3));
+    parts::two_light_bump_map::RenderTwoLightBumpMap(
+        map.data(), screen, parts::bump_light::BlueLightAt(3), parts::bump_light::RedLightAt(3));
   });
   const auto& dac = pc::M().dac;
   EXPECT_EQ(dac[3 * 255], 60);

@@ -5,12 +5,12 @@
 
 #include "driver/random.h"
 #include "fresh_show.h"
+#include "parts/noise_picture_internal.h"
 #include "parts/parts.h"
-#include "parts/noise_picture_frame.h"
 
 namespace {
 
-using parts::NoisePictureState;
+using parts::noise_picture::NoisePictureState;
 
 struct NoisePicture : FreshShow {
   std::vector<uint8_t> bitmap = std::vector<uint8_t>(8000);
@@ -31,9 +31,9 @@ std::vector<int16_t> FlashLevels(const std::vector<uint32_t>& times) {
   NoisePictureState state;
   std::vector<int16_t> levels;
   for (uint32_t t : times) {
-    parts::PrepareNoisePalette(state, t);
+    parts::noise_picture::PrepareNoisePalette(state, t);
     levels.push_back(static_cast<int16_t>(state.palette[0]));
-    parts::RunDownFlash(state);
+    parts::noise_picture::RunDownFlash(state);
   }
   return levels;
 }
@@ -57,7 +57,7 @@ TEST(NoiseFlash, TheFirstFrameAtTimeZeroIsNotNew) {
 
 TEST(NoiseFlash, PaletteIsABlueRampWithTheFlashInRedAndGreen) {
   NoisePictureState state;
-  parts::PrepareNoisePalette(state, 258);
+  parts::noise_picture::PrepareNoisePalette(state, 258);
   for (int i = 0; i < 32; ++i) {
     EXPECT_EQ(state.palette[3 * i], 255);
     EXPECT_EQ(state.palette[3 * i + 1], 255);
@@ -68,35 +68,35 @@ TEST(NoiseFlash, PaletteIsABlueRampWithTheFlashInRedAndGreen) {
 }
 
 TEST(NoiseShake, OffsetsSpanMinus3216To2895) {
-  EXPECT_EQ(parts::ShakeOffset(0, 0), static_cast<uint16_t>(-3216));
-  EXPECT_EQ(parts::ShakeOffset(31, 19), 2895);
-  EXPECT_EQ(parts::ShakeOffset(16, 10), 0);
+  EXPECT_EQ(parts::noise_picture::ShakeOffset(0, 0), static_cast<uint16_t>(-3216));
+  EXPECT_EQ(parts::noise_picture::ShakeOffset(31, 19), 2895);
+  EXPECT_EQ(parts::noise_picture::ShakeOffset(16, 10), 0);
 }
 
 TEST_F(NoisePicture, NegativeBasePutsTheFirstRowsAtTheBottomAndInTheHiddenBytes) {
   for (uint32_t k : {0u, 1679u, 1680u, 3215u, 3216u, 63999u}) SetBit(k);
-  parts::StampBitmap(bitmap.data(), parts::ShakeOffset(0, 0));
+  parts::noise_picture::StampBitmap(bitmap.data(), parts::noise_picture::ShakeOffset(0, 0));
   for (uint16_t offset : {62320, 63999, 64000, 65535, 0, 60783}) {
-    EXPECT_EQ(Work()[offset], parts::kInkColour) << offset;
+    EXPECT_EQ(Work()[offset], parts::noise_picture::kInkColour) << offset;
   }
-  EXPECT_EQ(CountOf(parts::kInkColour), 6);
+  EXPECT_EQ(CountOf(parts::noise_picture::kInkColour), 6);
 }
 
 TEST_F(NoisePicture, PositiveBaseSendsTheLastRowsThroughTheHiddenBytesToTheTop) {
   for (uint32_t k : {0u, 61104u, 61105u, 62640u, 62641u, 63999u}) SetBit(k);
-  parts::StampBitmap(bitmap.data(), parts::ShakeOffset(31, 19));
+  parts::noise_picture::StampBitmap(bitmap.data(), parts::noise_picture::ShakeOffset(31, 19));
   for (uint16_t offset : {2895, 63999, 64000, 65535, 0, 1358}) {
-    EXPECT_EQ(Work()[offset], parts::kInkColour) << offset;
+    EXPECT_EQ(Work()[offset], parts::noise_picture::kInkColour) << offset;
   }
-  EXPECT_EQ(CountOf(parts::kInkColour), 6);
+  EXPECT_EQ(CountOf(parts::noise_picture::kInkColour), 6);
 }
 
 TEST_F(NoisePicture, ZeroBitsLeaveTheirBytesAlone) {
   Work().bytes.fill(16);
   bitmap[1] = 0x81;  // bits 8 and 15
-  parts::StampBitmap(bitmap.data(), 100);
-  EXPECT_EQ(Work()[108], parts::kInkColour);
-  EXPECT_EQ(Work()[115], parts::kInkColour);
+  parts::noise_picture::StampBitmap(bitmap.data(), 100);
+  EXPECT_EQ(Work()[108], parts::noise_picture::kInkColour);
+  EXPECT_EQ(Work()[115], parts::noise_picture::kInkColour);
   EXPECT_EQ(CountOf(16), 65536 - 2);
 }
 
@@ -109,7 +109,7 @@ struct NoiseModel {
   void Run(uint32_t seed) {
     page.bytes.fill(0);
     driver::RandomSeed = seed;
-    for (int pass = 0; pass < parts::kNoisePasses; ++pass) {
+    for (int pass = 0; pass < parts::noise_picture::kNoisePasses; ++pass) {
       const uint32_t sx = driver::Random(320), sy = driver::Random(200);
       const uint32_t sl = driver::Random(32) + 1u;
       for (uint32_t i = 0; i < sl; ++i) page[static_cast<uint16_t>(sy * 320 + sx + i)] = 16;
@@ -127,7 +127,7 @@ TEST_F(NoisePicture, NoiseDrawsSixValuesAPassAndWrapsColumnsToTheTop) {
   const uint32_t after = driver::RandomSeed;
   ASSERT_GT(model.wrappedColumns, 0);
   driver::RandomSeed = 12345;
-  parts::DrawNoise();
+  parts::noise_picture::DrawNoise();
   EXPECT_EQ(driver::RandomSeed, after);
   EXPECT_TRUE(Work().bytes == model.page.bytes);
 }
@@ -154,10 +154,11 @@ TEST_F(NoisePicture, EscEndsThePartAfterItsFrameIsShownAndFaded) {
   EXPECT_EQ(pc::M().retrace, 3u);
   EXPECT_FALSE(pc::KeyAvailable());
   uint32_t seed = 5;
-  for (int i = 0; i < parts::kNoisePasses * 6 + 2; ++i) seed = seed * 134775813u + 1u;
+  for (int i = 0; i < parts::noise_picture::kNoisePasses * 6 + 2; ++i)
+    seed = seed * 134775813u + 1u;
   EXPECT_EQ(driver::RandomSeed, seed);
   const auto& video = pc::M().videoMemory;
-  EXPECT_GT(std::count(video.begin(), video.end(), parts::kInkColour), 60000);
+  EXPECT_GT(std::count(video.begin(), video.end(), parts::noise_picture::kInkColour), 60000);
   for (uint32_t i = 0; i < display::ScreenBytes; ++i) {
     ASSERT_EQ(Work()[static_cast<uint16_t>(i)], std::max(0, video[i] - 8)) << i;
   }

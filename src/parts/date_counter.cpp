@@ -1,12 +1,11 @@
 // A date whose day, month and year roll like the drums of a mechanical
 // counter: each field is a window moving down a strip of stacked pictures.
-#include "parts/parts.h"
-
 #include <cstring>
 
 #include "display/graphics.h"
 #include "driver/music_time.h"
 #include "parts/date_counter_internal.h"
+#include "parts/parts.h"
 
 namespace parts {
 namespace date_counter {

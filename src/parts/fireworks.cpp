@@ -1,8 +1,6 @@
 // Fireworks over the star sign: rockets and glowing balls rise from the
 // bottom, rockets burst into ten sparks with a bang, and every frame is shown
 // once fresh and once faded, so that all light leaves decaying trails.
-#include "parts/parts.h"
-
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -12,6 +10,7 @@
 #include "driver/music_time.h"
 #include "driver/random.h"
 #include "parts/fireworks_internal.h"
+#include "parts/parts.h"
 #include "sound/sound.h"
 
 namespace parts {

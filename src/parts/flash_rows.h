@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace parts {
+namespace parts::flash_rows {
 
 inline bool IsFlashRow(uint32_t musicTime) {
   switch (musicTime & 31u) {
@@ -17,4 +17,4 @@ inline bool IsFlashRow(uint32_t musicTime) {
   }
 }
 
-}  // namespace parts
+}  // namespace parts::flash_rows

@@ -1,7 +1,5 @@
 // Trembling greetings in glowing letters, sparks of light, a blur that
 // smears the light right and down while it fades.
-#include "parts/parts.h"
-
 #include <array>
 #include <cstring>
 #include <memory>
@@ -10,6 +8,7 @@
 #include "driver/music_time.h"
 #include "driver/random.h"
 #include "parts/greetings_internal.h"
+#include "parts/parts.h"
 
 namespace parts {
 

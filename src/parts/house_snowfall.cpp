@@ -1,7 +1,5 @@
 // Snow over the house picture: 3000 flakes scattered at random for the first
 // 50 frames, then steered by a slowly sweeping wind field with a pull downward.
-#include "parts/parts.h"
-
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -11,6 +9,7 @@
 #include "driver/music_time.h"
 #include "driver/random.h"
 #include "parts/house_snowfall_internal.h"
+#include "parts/parts.h"
 
 namespace parts {
 namespace house_snowfall {

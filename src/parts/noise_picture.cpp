@@ -1,19 +1,41 @@
 // A one-bit picture stamped over random noise strokes, shaken every frame and
 // left to fade into ghost trails; the palette flashes on fixed rows.
-#include "parts/parts.h"
-
 #include "display/graphics.h"
 #include "driver/music_time.h"
 #include "driver/random.h"
 #include "parts/flash_rows.h"
-#include "parts/noise_picture_frame.h"
+#include "parts/noise_picture_internal.h"
+#include "parts/part_loop.h"
+#include "parts/parts.h"
 
 namespace parts {
+
+void NoisePicturePart(int32_t endTime, uint8_t* bitmap) {
+  using namespace noise_picture;
+  NoisePictureState state;
+  part_loop::StartOnBlankScreen();
+  display::SetPalette(state.palette.data());
+  for (uint16_t key = 0; part_loop::GoesOn(key, endTime);) {
+    PrepareNoisePalette(state, driver::GetMusicTime());
+    display::WaitRetrace();
+    display::SetPalette(state.palette.data());
+    RunDownFlash(state);
+    DrawNoisePicture(bitmap);
+    key = part_loop::ReadFrameKey();
+    display::FlipChanged();
+    display::WaitRetrace();
+    display::FadeWorkScreen(8);
+  }
+}
+
+namespace noise_picture {
 
 using driver::Random;
 
 void PrepareNoisePalette(NoisePictureState& state, uint32_t musicTime) {
-  if (IsFlashRow(musicTime) && musicTime != state.previousTime) state.flashLevel = 255;
+  if (flash_rows::IsFlashRow(musicTime) && musicTime != state.previousTime) {
+    state.flashLevel = 255;
+  }
   state.previousTime = musicTime;
   const uint8_t flash = static_cast<uint8_t>(state.flashLevel & 0xFF);
   for (int i = 0; i < 32; ++i) {
@@ -73,28 +95,5 @@ void DrawNoisePicture(const uint8_t* bitmap) {
   StampBitmap(bitmap, RandomShake());
 }
 
-void NoisePicturePart(int32_t endTime, uint8_t* bitmap) {
-  using namespace display;
-  NoisePictureState state;
-  ClearWorkScreen();
-  FlipChanged();
-  WaitRetrace();
-  SetPalette(state.palette.data());
-  uint16_t key = 0;
-  for (;;) {
-    if (key == EscKey) return;
-    if (static_cast<int32_t>(driver::GetMusicTime()) >= endTime) return;
-    PrepareNoisePalette(state, driver::GetMusicTime());
-    WaitRetrace();
-    SetPalette(state.palette.data());
-    RunDownFlash(state);
-    DrawNoisePicture(bitmap);
-    key = 0;
-    if (KeyAvailable()) key = ReadKeyCode();
-    FlipChanged();
-    WaitRetrace();
-    FadeWorkScreen(8);
-  }
-}
-
+}  // namespace noise_picture
 }  // namespace parts

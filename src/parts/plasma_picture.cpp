@@ -1,7 +1,5 @@
 // A one-bit picture whose ink is filled with a moving plasma of blue shades,
 // trembling by up to one pixel in each direction every frame.
-#include "parts/parts.h"
-
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -9,6 +7,7 @@
 #include "display/graphics.h"
 #include "driver/music_time.h"
 #include "driver/random.h"
+#include "parts/parts.h"
 #include "parts/plasma_picture_internal.h"
 
 namespace parts {

@@ -1,7 +1,5 @@
 // A tall one-bit picture of personal greetings in an unreadable hand scrolls
 // up the screen, faded at both edges and flashing on the beat.
-#include "parts/parts.h"
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include "display/font.h"
 #include "driver/music_time.h"
 #include "driver/random.h"
+#include "parts/parts.h"
 #include "parts/scroller_internal.h"
 
 namespace parts {

@@ -1,12 +1,11 @@
 // Two pictures alternating on the beat, a fountain of sparks whose heat rises
 // as fire on the right, and short texts flickering into the empty pixels.
-#include "parts/parts.h"
-
 #include <memory>
 
 #include "display/font.h"
 #include "driver/music_time.h"
 #include "driver/random.h"
+#include "parts/parts.h"
 #include "parts/spark_fire_internal.h"
 
 namespace parts {

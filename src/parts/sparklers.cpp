@@ -1,13 +1,12 @@
 // Two sparklers crossed in an X; their tips burn down the rods while sparks
 // stream from them as short rays.
-#include "parts/parts.h"
-
 #include <cmath>
 #include <numbers>
 
 #include "display/graphics.h"
 #include "driver/music_time.h"
 #include "driver/random.h"
+#include "parts/parts.h"
 #include "parts/sparklers_internal.h"
 
 namespace parts {

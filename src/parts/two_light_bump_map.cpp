@@ -1,15 +1,39 @@
 // The snowman relief under a blue and a red light on their own Lissajous
 // paths; each pixel carries the two intensities as two 4-bit halves.
-#include "parts/parts.h"
-
 #include <array>
 
 #include "display/graphics.h"
-#include "driver/music_time.h"
-#include "parts/bump_light_row.h"
-#include "parts/bump_map_frame.h"
+#include "parts/part_loop.h"
+#include "parts/parts.h"
+#include "parts/two_light_bump_map_internal.h"
 
 namespace parts {
+namespace two_light_bump_map {
+namespace {
+
+std::array<uint8_t, 768> RedBlueGrid();
+
+}  // namespace
+}  // namespace two_light_bump_map
+
+void TwoLightBumpMapPart(int32_t endTime, uint8_t* map) {
+  using namespace two_light_bump_map;
+  part_loop::StartOnBlankScreen();
+  const std::array<uint8_t, 768> palette = RedBlueGrid();
+  display::SetPalette(palette.data());
+  int16_t k = 0;
+  for (uint16_t key = 0; part_loop::GoesOn(key, endTime);) {
+    key = part_loop::ReadFrameKey();
+    k = static_cast<int16_t>(k + 1);
+    RenderTwoLightBumpMap(map, display::WorkScreen->data(), bump_light::BlueLightAt(k),
+                          bump_light::RedLightAt(k));
+    display::FlipChanged();
+    // One light step per displayed frame, as in the one-light snowman.
+    display::WaitRetrace();
+  }
+}
+
+namespace two_light_bump_map {
 namespace {
 
 constexpr int16_t kReach = 127;
@@ -30,12 +54,12 @@ void RenderTwoLightBumpMap(const uint8_t* map, uint8_t* screen, LightPosition bl
                            LightPosition red) {
   uint16_t product[320];
   for (int32_t y = 1; y <= 198; ++y) {
-    LightRow<1, 320>(map, y, blue, kReach, product);
+    bump_light::LightRow<1, 320>(map, y, blue, kReach, product);
     uint8_t* row = screen + y * 320;
     for (int32_t x = 0; x < 320; ++x) row[x] = static_cast<uint8_t>(product[x] >> 10);
   }
   for (int32_t y = 1; y <= 198; ++y) {
-    LightRow<1, 320>(map, y, red, kReach, product);
+    bump_light::LightRow<1, 320>(map, y, red, kReach, product);
     uint8_t* row = screen + y * 320;
     for (int32_t x = 0; x < 320; ++x) {
       row[x] = static_cast<uint8_t>(row[x] | ((product[x] >> 6) & 240));
@@ -43,26 +67,5 @@ void RenderTwoLightBumpMap(const uint8_t* map, uint8_t* screen, LightPosition bl
   }
 }
 
-void TwoLightBumpMapPart(int32_t endTime, uint8_t* map) {
-  using namespace display;
-  ClearWorkScreen();
-  FlipChanged();
-  WaitRetrace();
-  const std::array<uint8_t, 768> palette = RedBlueGrid();
-  SetPalette(palette.data());
-  int16_t k = 0;
-  uint16_t key = 0;
-  for (;;) {
-    if (key == EscKey) return;
-    if (static_cast<int32_t>(driver::GetMusicTime()) >= endTime) return;
-    key = 0;
-    if (KeyAvailable()) key = ReadKeyCode();
-    k = static_cast<int16_t>(k + 1);
-    RenderTwoLightBumpMap(map, WorkScreen->data(), BlueLightAt(k), RedLightAt(k));
-    FlipChanged();
-    // One light step per displayed frame, as in the one-light snowman.
-    WaitRetrace();
-  }
-}
-
+}  // namespace two_light_bump_map
 }  // namespace parts

@@ -1,10 +1,12 @@
-// The pieces of one noise picture frame, for the part and its tests.
+// The pieces of one noise picture frame, for the part and its tests: the
+// flashing palette, the noise, the shake and the stamped picture. Include it
+// next to "parts/parts.h"; the names are in parts::noise_picture.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-namespace parts {
+namespace parts::noise_picture {
 
 inline constexpr uint8_t kNoiseColour = 16;
 inline constexpr uint8_t kInkColour = 31;
@@ -34,4 +36,4 @@ void StampBitmap(const uint8_t* bitmap, uint16_t base);
 // Noise, shake and picture: the drawing of one frame.
 void DrawNoisePicture(const uint8_t* bitmap);
 
-}  // namespace parts
+}  // namespace parts::noise_picture

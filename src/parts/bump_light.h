@@ -1,11 +1,20 @@
-// The per-pixel light of the bump-mapped snowmen, shared by both renderers.
+// The lights of the two bump-mapped snowmen: their Lissajous paths, and the
+// light that one of them throws on a row of the height map.
 #pragma once
 
 #include <cstdint>
 
-#include "parts/bump_map_frame.h"
+namespace parts::bump_light {
 
-namespace parts {
+struct LightPosition {
+  int16_t x, y;
+};
+
+// The light of the one-light snowman and the blue light of the two-light one
+// at frame k.
+LightPosition BlueLightAt(int16_t k);
+// The red light of the two-light snowman at frame k.
+LightPosition RedLightAt(int16_t k);
 
 inline int16_t Abs16(int16_t v) { return v < 0 ? static_cast<int16_t>(-v) : v; }
 inline int16_t Positive16(int16_t v) { return v < 0 ? int16_t{0} : v; }
@@ -31,4 +40,4 @@ inline void LightRow(const uint8_t* map, int32_t y, LightPosition light, int16_t
   }
 }
 
-}  // namespace parts
+}  // namespace parts::bump_light

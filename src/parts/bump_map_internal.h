@@ -1,0 +1,30 @@
+// The pieces of the one-light bump-mapped snowman, for the part and its
+// tests: the light's step with its music-driven reach, and the renderer.
+// Include it next to "parts/parts.h"; the names are in parts::bump_map.
+#pragma once
+
+#include <cstdint>
+
+#include "parts/bump_light.h"
+
+namespace parts::bump_map {
+
+using bump_light::LightPosition;
+
+struct BumpMapState {
+  int16_t reachLevel = 128;
+  uint32_t previousTime = 0xFFFFFFFF;  // no MusicTime equals it: the first is new
+  int16_t frame = 0;
+  LightPosition light{};
+};
+
+// The flash test on the frame's MusicTime and the light's next step.
+void StepLight(BumpMapState& state, uint32_t musicTime);
+// The reach after its frame: 20 lower, never below 120.
+void LowerReach(BumpMapState& state);
+
+// Rows 1-198 of screen from the height map under one light; rows 0 and 199
+// are not written. reach is at most 255.
+void RenderBumpMap(const uint8_t* map, uint8_t* screen, LightPosition light, int16_t reach);
+
+}  // namespace parts::bump_map

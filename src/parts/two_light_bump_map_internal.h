@@ -1,0 +1,19 @@
+// The renderer of the two-light bump-mapped snowman, for the part and its
+// tests. Include it next to "parts/parts.h"; the names are in
+// parts::two_light_bump_map.
+#pragma once
+
+#include <cstdint>
+
+#include "parts/bump_light.h"
+
+namespace parts::two_light_bump_map {
+
+using bump_light::LightPosition;
+
+// Rows 1-198 of screen under both lights: blue intensity in the low four
+// bits, red in the high four.
+void RenderTwoLightBumpMap(const uint8_t* map, uint8_t* screen, LightPosition blue,
+                           LightPosition red);
+
+}  // namespace parts::two_light_bump_map

@@ -41,7 +41,7 @@ void BM_HouseSnowfallPart(benchmark::State& state) {
   ScatterFlakes(flakes.get());
   WindPhase phase{-100, 200};  // past the random first frames
   for (auto _ : state) {
-    DrawSnowFrame(picture.data(), flakes.get(), tables, phase);
+    DrawAndBlowSnow(picture.data(), flakes.get(), tables, phase);
     display::WaitRetrace();
     display::FlipChanged();
     display::ClearWorkScreen();
@@ -76,8 +76,8 @@ void BM_FireworksPart(benchmark::State& state) {
   ReadyBurstSample();
   Show show;
   StartShow(show);
-  for (int i = 0; i < 400; ++i) RunFrame(show);  // a sky full of particles
-  for (auto _ : state) RunFrame(show);
+  for (int i = 0; i < 400; ++i) StepAndShowFrame(show);  // a sky full of particles
+  for (auto _ : state) StepAndShowFrame(show);
 }
 BENCHMARK(BM_FireworksPart);
 

@@ -192,15 +192,15 @@ TEST_F(FireworksTest, SparkleArmsTakeHalfTheIntensityRoundedUp) {
 
 TEST_F(FireworksTest, LaunchesEverySixteenFramesIntoTheLowestFreeSlot) {
   driver::RandomSeed = 0x80000000u;  // the next seed, 80000001h, launches from column 160
-  RunFrame(show);
+  StepAndShowFrame(show);
   ASSERT_EQ(UsedSlots(), 1);
   const Particle& p = show.pool[0];
   EXPECT_EQ(p.x, 160 * 16);
   EXPECT_EQ(p.y, 3184);  // row 199, first moved in the next frame
   EXPECT_EQ(p.vy, -70);
-  for (int f = 1; f < 16; ++f) RunFrame(show);
+  for (int f = 1; f < 16; ++f) StepAndShowFrame(show);
   EXPECT_EQ(UsedSlots(), 1);
-  RunFrame(show);
+  StepAndShowFrame(show);
   EXPECT_EQ(UsedSlots(), 2);
 
   show.pool.fill(kBall);
@@ -224,7 +224,7 @@ TEST_F(FireworksTest, StarSignNeverDrawsColour255AndUsesEveryRamp) {
 TEST_F(FireworksTest, RowsZeroAndOneAreBlackAfterEveryFrame) {
   show.pool[0] = {1600, 16, 0, 0, 192, 176, 0};  // a big ball at the top edge
   for (int f = 0; f < 400; ++f) {
-    RunFrame(show);
+    StepAndShowFrame(show);
     ASSERT_TRUE(RowsZeroAndOneBlack(display::WorkScreen->data())) << f;
     ASSERT_TRUE(RowsZeroAndOneBlack(pc::M().videoMemory.data())) << f;
   }

@@ -3,11 +3,33 @@
 #include <cstring>
 
 #include "display/graphics.h"
-#include "driver/music_time.h"
 #include "parts/date_counter_internal.h"
+#include "parts/part_loop.h"
 #include "parts/parts.h"
 
 namespace parts {
+
+void DateCounterPart(int32_t endTime, uint8_t* picture, uint8_t* dayStrip, uint8_t* monthStrip,
+                     uint8_t* yearStrip, uint8_t mode) {
+  using namespace date_counter;
+  part_loop::StartOnBlankScreen();
+  uint8_t palette[768];
+  BuildDatePalette(palette);
+  display::SetPalette(palette);
+  display::BlitBlock(picture, 0, 0, display::ScreenWidth, display::ScreenHeight);
+  const DateStrips strips{dayStrip, monthStrip, yearStrip};
+  FieldPositions fields = StartPositions(mode);
+  uint16_t key = 0;
+  for (uint32_t f = 0; part_loop::GoesOn(key, endTime); ++f) {
+    RollFields(fields, f, mode);
+    DrawWindows(strips, fields);
+    key = part_loop::ReadFrameKey();
+    display::WaitRetrace();
+    display::FlipChanged();
+    display::WaitRetrace();
+  }
+}
+
 namespace date_counter {
 namespace {
 
@@ -57,31 +79,4 @@ void DrawWindows(const DateStrips& strips, const FieldPositions& fields) {
 }
 
 }  // namespace date_counter
-
-void DateCounterPart(int32_t endTime, uint8_t* picture, uint8_t* dayStrip, uint8_t* monthStrip,
-                     uint8_t* yearStrip, uint8_t mode) {
-  using namespace date_counter;
-  display::ClearWorkScreen();
-  display::FlipChanged();
-  display::WaitRetrace();
-  uint8_t palette[768];
-  BuildDatePalette(palette);
-  display::SetPalette(palette);
-  display::BlitBlock(picture, 0, 0, display::ScreenWidth, display::ScreenHeight);
-  const DateStrips strips{dayStrip, monthStrip, yearStrip};
-  FieldPositions fields = StartPositions(mode);
-  uint16_t key = 0;
-  for (uint32_t f = 0;; ++f) {
-    if (key == display::EscKey) return;
-    if (static_cast<int32_t>(driver::GetMusicTime()) >= endTime) return;
-    RollFields(fields, f, mode);
-    DrawWindows(strips, fields);
-    key = 0;
-    if (display::KeyAvailable()) key = display::ReadKeyCode();
-    display::WaitRetrace();
-    display::FlipChanged();
-    display::WaitRetrace();
-  }
-}
-
 }  // namespace parts

@@ -1,4 +1,6 @@
-// The pieces of the date counter: the three rolling windows and their strips.
+// The pieces of the date counter, for the part and its tests: the palette,
+// the three rolling windows and their strips. Include it next to
+// "parts/parts.h"; the names are in parts::date_counter.
 #pragma once
 
 #include <cstdint>

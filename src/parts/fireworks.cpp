@@ -7,13 +7,30 @@
 
 #include "display/graphics.h"
 #include "driver/driver.h"
-#include "driver/music_time.h"
 #include "driver/random.h"
 #include "parts/fireworks_internal.h"
+#include "parts/part_loop.h"
 #include "parts/parts.h"
 #include "sound/sound.h"
 
 namespace parts {
+
+void FireworksPart(int32_t endTime) {
+  using namespace fireworks;
+  part_loop::StartOnBlankScreen();
+  uint16_t key = 0;
+  uint8_t palette[768];
+  BuildFireworkPalette(palette);
+  display::SetPalette(palette);
+  Show show;
+  StartShow(show);
+  // The music is tested before the key here.
+  while (part_loop::BeforeEnd(endTime) && key != display::EscKey) {
+    key = part_loop::ReadFrameKey();
+    StepAndShowFrame(show);
+  }
+}
+
 namespace fireworks {
 
 // NEW above YEAR, sorted by y.
@@ -193,7 +210,7 @@ void FadeTrails() {
   }
 }
 
-void RunFrame(Show& show) {
+void StepAndShowFrame(Show& show) {
   UpdateParticles(show);
   if (show.frame % 16 == 0) LaunchParticle(show);
   DrawStarSign();
@@ -206,24 +223,4 @@ void RunFrame(Show& show) {
 }
 
 }  // namespace fireworks
-
-void FireworksPart(int32_t endTime) {
-  using namespace fireworks;
-  display::ClearWorkScreen();
-  display::FlipChanged();
-  display::WaitRetrace();
-  uint16_t key = 0;
-  uint8_t palette[768];
-  BuildFireworkPalette(palette);
-  display::SetPalette(palette);
-  Show show;
-  StartShow(show);
-  for (;;) {
-    if (static_cast<int32_t>(driver::GetMusicTime()) >= endTime || key == display::EscKey) return;
-    key = 0;
-    if (display::KeyAvailable()) key = display::ReadKeyCode();
-    RunFrame(show);
-  }
-}
-
 }  // namespace parts

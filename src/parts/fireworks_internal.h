@@ -1,5 +1,6 @@
-// The pieces of the fireworks: the particle pool, the star sign and the steps
-// of one frame.
+// The pieces of the fireworks, for the part and its tests: the particle
+// pool, the star sign and the steps of one frame. Include it next to
+// "parts/parts.h"; the names are in parts::fireworks.
 #pragma once
 
 #include <array>
@@ -52,7 +53,9 @@ void LaunchParticle(Show& show);
 void DrawStarSign();
 // Every pixel one step darker within its ramp, stopping at the ramp's black.
 void FadeTrails();
-// Steps 3 to 11 of a frame: particles, launch, stars, both flips, the retrace wait.
-void RunFrame(Show& show);
+// One frame after its key read: the particles moved and drawn, a launch every
+// 16th frame, the star sign; the frame shown, faded, its top two rows
+// cleared and shown again, then the retrace waited for.
+void StepAndShowFrame(Show& show);
 
 }  // namespace parts::fireworks

@@ -6,12 +6,32 @@
 #include <numbers>
 
 #include "display/graphics.h"
-#include "driver/music_time.h"
 #include "driver/random.h"
 #include "parts/house_snowfall_internal.h"
+#include "parts/part_loop.h"
 #include "parts/parts.h"
 
 namespace parts {
+
+void HouseSnowfallPart(int32_t endTime, uint8_t* picture) {
+  using namespace house_snowfall;
+  const auto flakes = std::make_unique<Flake[]>(kFlakeCount);
+  WindTables tables;
+  BuildWindTables(tables);
+  uint8_t palette[kPaletteBytes];
+  BuildSnowPalette(picture, palette);
+  display::SetPalette(palette);
+  ScatterFlakes(flakes.get());
+  WindPhase phase;
+  for (uint16_t key = 0; part_loop::GoesOn(key, endTime);) {
+    key = part_loop::ReadFrameKey();
+    DrawAndBlowSnow(picture, flakes.get(), tables, phase);
+    display::WaitRetrace();
+    display::FlipChanged();
+    display::ClearWorkScreen();
+  }
+}
+
 namespace house_snowfall {
 namespace {
 
@@ -92,8 +112,8 @@ void SteerFlakes(Flake* flakes, const WindTables& t, WindPhase phase) {
   }
 }
 
-void DrawSnowFrame(const uint8_t* picture, Flake* flakes, const WindTables& tables,
-                   WindPhase& phase) {
+void DrawAndBlowSnow(const uint8_t* picture, Flake* flakes, const WindTables& tables,
+                     WindPhase& phase) {
   std::memcpy(display::WorkScreen->data(), picture + kPaletteBytes, display::ScreenBytes);
   DrawFlakes(flakes);
   MoveFlakes(flakes);
@@ -103,28 +123,4 @@ void DrawSnowFrame(const uint8_t* picture, Flake* flakes, const WindTables& tabl
 }
 
 }  // namespace house_snowfall
-
-void HouseSnowfallPart(int32_t endTime, uint8_t* picture) {
-  using namespace house_snowfall;
-  const auto flakes = std::make_unique<Flake[]>(kFlakeCount);
-  WindTables tables;
-  BuildWindTables(tables);
-  uint8_t palette[kPaletteBytes];
-  BuildSnowPalette(picture, palette);
-  display::SetPalette(palette);
-  ScatterFlakes(flakes.get());
-  WindPhase phase;
-  uint16_t key = 0;
-  for (;;) {
-    if (key == display::EscKey) return;
-    if (static_cast<int32_t>(driver::GetMusicTime()) >= endTime) return;
-    key = 0;
-    if (display::KeyAvailable()) key = display::ReadKeyCode();
-    DrawSnowFrame(picture, flakes.get(), tables, phase);
-    display::WaitRetrace();
-    display::FlipChanged();
-    display::ClearWorkScreen();
-  }
-}
-
 }  // namespace parts

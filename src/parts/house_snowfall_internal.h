@@ -1,5 +1,6 @@
-// The pieces of the snowfall over the house: flakes, wind tables and the
-// steps of one frame.
+// The pieces of the snowfall over the house, for the part and its tests:
+// flakes, wind tables and the steps of one frame. Include it next to
+// "parts/parts.h"; the names are in parts::house_snowfall.
 #pragma once
 
 #include <array>
@@ -39,8 +40,9 @@ void MoveFlakes(Flake* flakes);
 void SteerFlakes(Flake* flakes, const WindTables& tables, WindPhase phase);
 int16_t KeepSeven8ths(int16_t v);
 
-// Steps 4 to 8 of a frame: picture, flakes drawn, moved and steered, phases advanced.
-void DrawSnowFrame(const uint8_t* picture, Flake* flakes, const WindTables& tables,
-                   WindPhase& phase);
+// The picture and the flakes drawn into WorkScreen, then the flakes moved and
+// steered by the wind and the wind's phases advanced.
+void DrawAndBlowSnow(const uint8_t* picture, Flake* flakes, const WindTables& tables,
+                     WindPhase& phase);
 
 }  // namespace parts::house_snowfall

@@ -5,12 +5,32 @@
 #include <numbers>
 
 #include "display/graphics.h"
-#include "driver/music_time.h"
 #include "driver/random.h"
+#include "parts/part_loop.h"
 #include "parts/parts.h"
 #include "parts/plasma_picture_internal.h"
 
 namespace parts {
+
+void PlasmaPicturePart(int32_t endTime, uint8_t* bitmap) {
+  using namespace plasma_picture;
+  part_loop::StartOnBlankScreen();
+  ByteSine s;
+  BuildByteSine(s);
+  uint8_t palette[768];
+  BuildPlasmaPalette(palette);
+  display::SetPalette(palette);
+  uint16_t key = 0;
+  for (uint32_t t = 0; part_loop::GoesOn(key, endTime); ++t) {
+    DrawPlasma(bitmap, s, t, TrembleBase());
+    key = part_loop::ReadFrameKey();
+    display::WaitRetrace();
+    display::FlipChanged();
+    display::ClearWorkScreen();
+    display::WaitRetrace();
+  }
+}
+
 namespace plasma_picture {
 namespace {
 
@@ -86,29 +106,4 @@ void DrawPlasma(const uint8_t* bitmap, const ByteSine& s, uint32_t t, uint16_t b
 }
 
 }  // namespace plasma_picture
-
-void PlasmaPicturePart(int32_t endTime, uint8_t* bitmap) {
-  using namespace plasma_picture;
-  display::ClearWorkScreen();
-  display::FlipChanged();
-  display::WaitRetrace();
-  ByteSine s;
-  BuildByteSine(s);
-  uint8_t palette[768];
-  BuildPlasmaPalette(palette);
-  display::SetPalette(palette);
-  uint16_t key = 0;
-  for (uint32_t t = 0;; ++t) {
-    if (key == display::EscKey) return;
-    if (static_cast<int32_t>(driver::GetMusicTime()) >= endTime) return;
-    DrawPlasma(bitmap, s, t, TrembleBase());
-    key = 0;
-    if (display::KeyAvailable()) key = display::ReadKeyCode();
-    display::WaitRetrace();
-    display::FlipChanged();
-    display::ClearWorkScreen();
-    display::WaitRetrace();
-  }
-}
-
 }  // namespace parts

@@ -1,5 +1,7 @@
 // The pieces of the plasma-filled picture: the byte sine table, the palette
-// and the plasma drawn over the ink of a one-bit bitmap.
+// and the plasma drawn over the ink of a one-bit bitmap. For the part and
+// its tests: include it next to "parts/parts.h"; the names are in
+// parts::plasma_picture.
 #pragma once
 
 #include <array>

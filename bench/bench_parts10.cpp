@@ -23,6 +23,7 @@ struct Pages {
 };
 
 void BM_SparklersPart(benchmark::State& state) {
+  using namespace sparklers;
   Pages pages;
   driver::RandomSeed = 1;
   SparkPool sparks;
@@ -30,7 +31,7 @@ void BM_SparklersPart(benchmark::State& state) {
   int16_t step = 0;
   for (auto _ : state) {
     step = static_cast<int16_t>(step >= kSparklerLastStep ? 4 : step + 4);
-    DrawSparklerFrame(sparks, step);
+    DrawAndAgeSparklers(sparks, step);
     display::FlipChanged();
     display::ClearWorkScreen();
   }
@@ -38,6 +39,7 @@ void BM_SparklersPart(benchmark::State& state) {
 BENCHMARK(BM_SparklersPart);
 
 void BM_GreetingsPart(benchmark::State& state) {
+  using namespace greetings;
   Pages pages;
   driver::RandomSeed = 1;
   const auto* text = reinterpret_cast<const uint8_t*>(GreetingsText);
@@ -54,6 +56,7 @@ void BM_GreetingsPart(benchmark::State& state) {
 BENCHMARK(BM_GreetingsPart);
 
 void BM_SparkFirePart(benchmark::State& state) {
+  using namespace spark_fire;
   Pages pages;
   driver::RandomSeed = 1;
   // Two pictures with a transparent left half and picture colours on the right.
@@ -66,7 +69,7 @@ void BM_SparkFirePart(benchmark::State& state) {
   SparkFireTextIndex = 3;
   uint32_t t = 0;
   for (auto _ : state) {
-    DrawSparkFireFrame(run, *display::WorkScreen, t / 8, display::RomFont8x8);
+    FollowMusicAndDraw(run, *display::WorkScreen, t / 8, display::RomFont8x8);
     display::FlipChanged();
     ++t;
   }
@@ -74,6 +77,7 @@ void BM_SparkFirePart(benchmark::State& state) {
 BENCHMARK(BM_SparkFirePart);
 
 void BM_ScrollerPart(benchmark::State& state) {
+  using namespace scroller;
   Pages pages;
   driver::RandomSeed = 1;
   auto bitmap = std::make_unique<uint8_t[]>(kScrollBitmapBytes);

@@ -14,6 +14,7 @@
 #include "text_lines.h"
 
 using namespace parts;
+using namespace parts::greetings;
 using display::Page;
 
 namespace {

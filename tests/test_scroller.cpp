@@ -13,6 +13,7 @@
 #include "parts/scroller_internal.h"
 
 using namespace parts;
+using namespace parts::scroller;
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "text_lines.h"
 
 using namespace parts;
+using namespace parts::spark_fire;
 using display::Page;
 
 namespace {
@@ -35,7 +36,7 @@ struct SparkFire : ::testing::Test {
   }
   void TearDown() override { ResetSparkFireState(); }
   uint8_t& At(int x, int y) { return (*page)[display::PixelOffset(x, y)]; }
-  void Frame(uint32_t t) { DrawSparkFireFrame(run, *page, t, font.data()); }
+  void Frame(uint32_t t) { FollowMusicAndDraw(run, *page, t, font.data()); }
 };
 
 TEST(FirePalette, RampOverColours0To127PictureTwoAbove) {

@@ -10,6 +10,7 @@
 #include "parts/sparklers_internal.h"
 
 using namespace parts;
+using namespace parts::sparklers;
 using display::WorkScreen;
 
 namespace {

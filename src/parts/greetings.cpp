@@ -5,12 +5,37 @@
 #include <memory>
 
 #include "display/font.h"
-#include "driver/music_time.h"
 #include "driver/random.h"
 #include "parts/greetings_internal.h"
+#include "parts/part_loop.h"
 #include "parts/parts.h"
 
 namespace parts {
+
+void GreetingsPart(int32_t endTime) {
+  using namespace greetings;
+  auto text = std::make_unique<uint8_t[]>(kGreetingsBufferSize);
+  std::memcpy(text.get(), GreetingsText, std::strlen(GreetingsText) + 1);  // with its end mark
+  uint16_t key = 0;
+  uint8_t palette[768];
+  BuildGreetingsPalette(palette);
+  display::SetPalette(palette);
+  display::Page& page = *display::WorkScreen;
+  // The music is tested before the key here; the part starts on the screen
+  // the sparklers leave.
+  while (part_loop::BeforeEnd(endTime) && key != display::EscKey) {
+    key = part_loop::ReadFrameKey();
+    const uint16_t x0 = static_cast<uint16_t>(2 + driver::Random(5));
+    const uint16_t y0 = static_cast<uint16_t>(8 + driver::Random(4));
+    DrawGreetingsText(page, text.get(), x0, y0, display::RomFont8x8);
+    ScatterGreetingSparks(page);
+    GlowPage(page);
+    display::FlipChanged();
+    display::WaitRetrace();
+  }
+}
+
+namespace greetings {
 
 // The greeted are groups and people of the scene we imagine; none is real.
 // Lines stay within 31 characters, so that at the rightmost origin even a
@@ -138,28 +163,5 @@ void GlowPage(Page& page) {
   }
 }
 
-void GreetingsPart(int32_t endTime) {
-  using namespace display;
-  auto text = std::make_unique<uint8_t[]>(kGreetingsBufferSize);
-  std::memcpy(text.get(), GreetingsText, sizeof(GreetingsText));
-  uint16_t key = 0;
-  uint8_t palette[768];
-  BuildGreetingsPalette(palette);
-  SetPalette(palette);
-  Page& page = *WorkScreen;
-  for (;;) {
-    if (static_cast<int32_t>(driver::GetMusicTime()) >= endTime) return;
-    if (key == EscKey) return;
-    key = 0;
-    if (KeyAvailable()) key = ReadKeyCode();
-    const uint16_t x0 = static_cast<uint16_t>(2 + driver::Random(5));
-    const uint16_t y0 = static_cast<uint16_t>(8 + driver::Random(4));
-    DrawGreetingsText(page, text.get(), x0, y0, RomFont8x8);
-    ScatterGreetingSparks(page);
-    GlowPage(page);
-    FlipChanged();
-    WaitRetrace();
-  }
-}
-
+}  // namespace greetings
 }  // namespace parts

@@ -1,11 +1,13 @@
-// The pieces of the greetings part that the tests reach.
+// The pieces of the greetings, for the part and its tests: the text, the
+// palette and the three steps of a frame. Include it next to
+// "parts/parts.h"; the names are in parts::greetings.
 #pragma once
 
 #include <cstdint>
 
 #include "display/graphics.h"
 
-namespace parts {
+namespace parts::greetings {
 
 // 16 lines: byte 01h starts a new line, 00h ends the text.
 extern const char GreetingsText[];
@@ -23,4 +25,4 @@ void ScatterGreetingSparks(display::Page& page);
 // The in-place blur that darkens by 8, over offsets 0-63999.
 void GlowPage(display::Page& page);
 
-}  // namespace parts
+}  // namespace parts::greetings

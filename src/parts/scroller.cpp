@@ -8,10 +8,48 @@
 #include "display/font.h"
 #include "driver/music_time.h"
 #include "driver/random.h"
+#include "parts/part_loop.h"
 #include "parts/parts.h"
 #include "parts/scroller_internal.h"
 
 namespace parts {
+namespace scroller {
+namespace {
+
+// Each byte of the bitmap as eight pixel masks (FFh for a set bit), leftmost first.
+using PixelMasks = std::array<std::array<uint8_t, 8>, 256>;
+const PixelMasks& Masks();
+
+}  // namespace
+}  // namespace scroller
+
+void ScrollerPart(int32_t endTime) {
+  using namespace scroller;
+  part_loop::StartOnBlankScreen();
+  auto text = std::make_unique<uint8_t[]>(kScrollerBufferSize);
+  std::memcpy(text.get(), ScrollerText, kScrollerTextBytes + 1);  // with its end mark
+  auto bitmap = std::make_unique<uint8_t[]>(kScrollBitmapBytes);
+  BuildScrollBitmap(bitmap.get(), text.get(), display::RomFont8x8);
+  Masks();
+  int16_t level = 0;
+  uint16_t scroll = 0;
+  uint16_t key = 0;
+  uint8_t palette[768];
+  // The music is tested before the key, the end of the picture last.
+  while (part_loop::BeforeEnd(endTime) && key != display::EscKey && scroll < kScrollerFrames) {
+    key = part_loop::ReadFrameKey();
+    BuildScrollerPalette(palette, level);
+    display::SetPalette(palette);
+    level = NextBrightness(level, driver::GetMusicTime());
+    DrawScrollerRows(*display::WorkScreen, bitmap.get(), scroll);
+    display::WaitRetrace();
+    display::FlipChanged();
+    display::ClearWorkScreen();
+    ++scroll;
+  }
+}
+
+namespace scroller {
 
 // Blank lines are runs of 01h; the listing ends with code 26 on a line of its own.
 const char ScrollerText[] =
@@ -93,8 +131,6 @@ void DrawScribbleLine(uint8_t* bitmap, uint16_t firstRow) {
   }
 }
 
-// Each byte of the bitmap as eight pixel masks (FFh for a set bit), leftmost first.
-using PixelMasks = std::array<std::array<uint8_t, 8>, 256>;
 const PixelMasks& Masks() {
   static const PixelMasks masks = [] {
     PixelMasks m{};
@@ -171,35 +207,5 @@ void DrawScrollerRows(Page& page, const uint8_t* bitmap, uint16_t scroll) {
   }
 }
 
-void ScrollerPart(int32_t endTime) {
-  using namespace display;
-  ClearWorkScreen();
-  FlipChanged();
-  WaitRetrace();
-  auto text = std::make_unique<uint8_t[]>(kScrollerBufferSize);
-  std::memcpy(text.get(), ScrollerText, sizeof(ScrollerText));
-  auto bitmap = std::make_unique<uint8_t[]>(kScrollBitmapBytes);
-  BuildScrollBitmap(bitmap.get(), text.get(), RomFont8x8);
-  Masks();
-  int16_t level = 0;
-  uint16_t scroll = 0;
-  uint16_t key = 0;
-  uint8_t palette[768];
-  for (;;) {
-    if (static_cast<int32_t>(driver::GetMusicTime()) >= endTime) return;
-    if (key == EscKey) return;
-    if (scroll >= kScrollerFrames) return;
-    key = 0;
-    if (KeyAvailable()) key = ReadKeyCode();
-    BuildScrollerPalette(palette, level);
-    SetPalette(palette);
-    level = NextBrightness(level, driver::GetMusicTime());
-    DrawScrollerRows(*WorkScreen, bitmap.get(), scroll);
-    WaitRetrace();
-    FlipChanged();
-    ClearWorkScreen();
-    ++scroll;
-  }
-}
-
+}  // namespace scroller
 }  // namespace parts

@@ -1,11 +1,14 @@
-// The pieces of the scroller part that the tests reach.
+// The pieces of the personal greetings scroller, for the part and its tests:
+// the text, the tall one-bit picture made from it, the palette and the rows
+// of a frame. Include it next to "parts/parts.h"; the names are in
+// parts::scroller.
 #pragma once
 
 #include <cstdint>
 
 #include "display/graphics.h"
 
-namespace parts {
+namespace parts::scroller {
 
 // 116 lines: byte 01h starts a new line, 00h ends the text.
 extern const char ScrollerText[];
@@ -37,4 +40,4 @@ uint8_t RowShade(uint16_t row);
 // Screen rows 0-199 from bitmap rows scroll .. scroll + 199.
 void DrawScrollerRows(display::Page& page, const uint8_t* bitmap, uint16_t scroll);
 
-}  // namespace parts
+}  // namespace parts::scroller

@@ -5,14 +5,36 @@
 #include "display/font.h"
 #include "driver/music_time.h"
 #include "driver/random.h"
+#include "parts/part_loop.h"
 #include "parts/parts.h"
 #include "parts/spark_fire_internal.h"
 
 namespace parts {
 
-uint16_t SparkFireTextIndex = 0;
+void SparkFirePart(int32_t endTime, uint8_t* pictureOne, uint8_t* pictureTwo) {
+  using namespace spark_fire;
+  part_loop::StartOnBlankScreen();
+  auto sparks = std::make_unique<FireSpark[]>(kFireSparkCount);
+  uint8_t palette[768];
+  BuildFirePalette(palette, pictureTwo);
+  display::SetPalette(palette);
+  SparkFireRun run = StartSparkFireRun(pictureOne, pictureTwo, sparks.get());
+  uint16_t key = 0;
+  display::Page& page = *display::WorkScreen;
+  // The music is tested before the key here.
+  while (part_loop::BeforeEnd(endTime) && key != display::EscKey) {
+    FollowMusicAndDraw(run, page, driver::GetMusicTime(), display::RomFont8x8);
+    key = part_loop::ReadFrameKey();
+    display::WaitRetrace();
+    display::FlipChanged();
+  }
+}
 
-void ResetSparkFireState() { SparkFireTextIndex = 0; }
+void ResetSparkFireState() { spark_fire::SparkFireTextIndex = 0; }
+
+namespace spark_fire {
+
+uint16_t SparkFireTextIndex = 0;
 
 namespace {
 
@@ -173,7 +195,7 @@ void FireFilter(Page& page) {
   }
 }
 
-void DrawSparkFireFrame(SparkFireRun& run, Page& page, uint32_t t, const uint8_t* font) {
+void FollowMusicAndDraw(SparkFireRun& run, Page& page, uint32_t t, const uint8_t* font) {
   ApplyMusicEvents(run, t);
   CompositePicture(page, run.activePicture + 768);
   run.previousTime = t;
@@ -182,27 +204,5 @@ void DrawSparkFireFrame(SparkFireRun& run, Page& page, uint32_t t, const uint8_t
   FireFilter(page);
 }
 
-void SparkFirePart(int32_t endTime, uint8_t* pictureOne, uint8_t* pictureTwo) {
-  using namespace display;
-  ClearWorkScreen();
-  FlipChanged();
-  WaitRetrace();
-  auto sparks = std::make_unique<FireSpark[]>(kFireSparkCount);
-  uint8_t palette[768];
-  BuildFirePalette(palette, pictureTwo);
-  SetPalette(palette);
-  SparkFireRun run = StartSparkFireRun(pictureOne, pictureTwo, sparks.get());
-  uint16_t key = 0;
-  Page& page = *WorkScreen;
-  for (;;) {
-    if (static_cast<int32_t>(driver::GetMusicTime()) >= endTime) return;
-    if (key == EscKey) return;
-    DrawSparkFireFrame(run, page, driver::GetMusicTime(), RomFont8x8);
-    key = 0;
-    if (KeyAvailable()) key = ReadKeyCode();
-    WaitRetrace();
-    FlipChanged();
-  }
-}
-
+}  // namespace spark_fire
 }  // namespace parts

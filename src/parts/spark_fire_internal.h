@@ -1,4 +1,7 @@
-// The pieces of the sparks-and-fire part that the tests reach.
+// The pieces of the sparks and fire, for the part and its tests: the text
+// the part keeps between runs, the sparks, the palette and the steps of a
+// frame. Include it next to "parts/parts.h"; the names are in
+// parts::spark_fire.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +9,7 @@
 #include "display/graphics.h"
 #include "parts/parts.h"
 
-namespace parts {
+namespace parts::spark_fire {
 
 // Which of the five texts is shown: kept from program start, never reset by
 // the part itself.
@@ -43,7 +46,8 @@ void DrawSparkFireText(display::Page& page, uint16_t index, const uint8_t* font)
 void MoveFireSparks(display::Page& page, FireSpark* sparks, bool sparksOn);
 // Heat rises and fades over columns 170-319 of rows 0-169, in place.
 void FireFilter(display::Page& page);
-// Everything one frame draws for music time t, into the page.
-void DrawSparkFireFrame(SparkFireRun& run, display::Page& page, uint32_t t, const uint8_t* font);
+// The switches for music time t, then everything one frame draws into the
+// page, the sparks moved as they are drawn.
+void FollowMusicAndDraw(SparkFireRun& run, display::Page& page, uint32_t t, const uint8_t* font);
 
-}  // namespace parts
+}  // namespace parts::spark_fire

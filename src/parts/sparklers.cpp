@@ -4,15 +4,14 @@
 #include <numbers>
 
 #include "display/graphics.h"
-#include "driver/music_time.h"
 #include "driver/random.h"
+#include "parts/part_loop.h"
 #include "parts/parts.h"
 #include "parts/sparklers_internal.h"
 
 namespace parts {
+namespace sparklers {
 namespace {
-
-using driver::Random;
 
 struct SparkDirection {
   double sine;
@@ -20,6 +19,38 @@ struct SparkDirection {
 };
 
 // sin and cos of angle / 1024 * 2 * pi, evaluated once for every angle.
+const std::array<SparkDirection, 1024>& Directions();
+
+}  // namespace
+}  // namespace sparklers
+
+void SparklersPart(int32_t endTime) {
+  using namespace sparklers;
+  part_loop::StartOnBlankScreen();
+  uint8_t palette[768];
+  BuildSparklerPalette(palette);
+  display::SetPalette(palette);
+  uint16_t key = 0;
+  int16_t step = 0;
+  SparkPool sparks;
+  BirthAllSparks(sparks);
+  Directions();
+  // The sparklers end when they have burnt down, tested between the key and the music.
+  while (key != display::EscKey && step < kSparklerLastStep && part_loop::BeforeEnd(endTime)) {
+    step = static_cast<int16_t>(step + 4);
+    key = part_loop::ReadFrameKey();
+    DrawAndAgeSparklers(sparks, step);
+    display::WaitRetrace();
+    display::FlipChanged();
+    display::ClearWorkScreen();
+  }
+}
+
+namespace sparklers {
+namespace {
+
+using driver::Random;
+
 const std::array<SparkDirection, 1024>& Directions() {
   static const std::array<SparkDirection, 1024> table = [] {
     std::array<SparkDirection, 1024> t{};
@@ -125,7 +156,7 @@ void AgeSpark(Spark& spark) {
   if (spark.colour <= 0) BirthSpark(spark);
 }
 
-void DrawSparklerFrame(SparkPool& sparks, int16_t step) {
+void DrawAndAgeSparklers(SparkPool& sparks, int16_t step) {
   const SparklerTip tip = SparklerTipAt(step);
   DrawSparklerRods(tip);
   for (Spark& spark : sparks) {
@@ -134,31 +165,5 @@ void DrawSparklerFrame(SparkPool& sparks, int16_t step) {
   }
 }
 
-void SparklersPart(int32_t endTime) {
-  using namespace display;
-  ClearWorkScreen();
-  FlipChanged();
-  WaitRetrace();
-  uint8_t palette[768];
-  BuildSparklerPalette(palette);
-  SetPalette(palette);
-  uint16_t key = 0;
-  int16_t step = 0;
-  SparkPool sparks;
-  BirthAllSparks(sparks);
-  Directions();
-  for (;;) {
-    if (key == EscKey) return;
-    if (step >= kSparklerLastStep) return;
-    if (static_cast<int32_t>(driver::GetMusicTime()) >= endTime) return;
-    step = static_cast<int16_t>(step + 4);
-    key = 0;
-    if (KeyAvailable()) key = ReadKeyCode();
-    DrawSparklerFrame(sparks, step);
-    WaitRetrace();
-    FlipChanged();
-    ClearWorkScreen();
-  }
-}
-
+}  // namespace sparklers
 }  // namespace parts

@@ -1,11 +1,12 @@
-// The pieces of the sparklers part that the tests reach: the palette, the
-// spark pool, the tips and one frame's drawing.
+// The pieces of the sparklers, for the part and its tests: the palette, the
+// spark pool, the tips and one frame's drawing. Include it next to
+// "parts/parts.h"; the names are in parts::sparklers.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-namespace parts {
+namespace parts::sparklers {
 
 // One spark of a sparkler; its colour is also its remaining life.
 struct Spark {
@@ -32,11 +33,12 @@ void BirthAllSparks(SparkPool& sparks);
 SparklerTip SparklerTipAt(int16_t step);
 // The ten rod segments for the first sparkler's tip, in their painting order.
 void DrawSparklerRods(SparklerTip first);
-// Rods, rays and the sparks' update for frame step s, drawn into WorkScreen.
-void DrawSparklerFrame(SparkPool& sparks, int16_t step);
+// The rods and the sparks' rays for frame step s drawn into WorkScreen, each
+// spark aged after its rays.
+void DrawAndAgeSparklers(SparkPool& sparks, int16_t step);
 // The two rays of one spark, without its update.
 void DrawSparkRays(const Spark& spark, SparklerTip tip);
 // The update after the rays: moves the spark out, dims it, rebirths it.
 void AgeSpark(Spark& spark);
 
-}  // namespace parts
+}  // namespace parts::sparklers

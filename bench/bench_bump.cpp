@@ -23,7 +23,7 @@ struct Scene {
     pc::SetBackend(nullptr);
     display::CreateFramePages();
     driver::RandomSeed = 0;
-    parts::BuildHeightMap(map.data());
+    parts::height_map::BuildHeightMap(map.data());
     // A bitmap with a fair share of ink: a checkered band through the middle.
     for (int i = 2000; i < 6000; ++i) bitmap[i] = (i / 40) % 2 == 0 ? 0xF0 : 0x0F;
   }
@@ -75,7 +75,7 @@ BENCHMARK(BM_TwoLightBumpMapPart)->Unit(benchmark::kMicrosecond);
 void BM_BuildHeightMap(benchmark::State& s) {
   std::vector<uint8_t> map(65536);
   for (auto _ : s) {
-    parts::BuildHeightMap(map.data());
+    parts::height_map::BuildHeightMap(map.data());
     benchmark::DoNotOptimize(map.data());
   }
 }

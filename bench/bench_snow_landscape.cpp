@@ -5,7 +5,7 @@
 
 #include "display/graphics.h"
 #include "driver/driver.h"
-#include "parts/snow_landscape.h"
+#include "parts/snow_landscape_internal.h"
 #include "platform/pc.h"
 
 namespace {
@@ -18,14 +18,14 @@ void BM_SnowLandscapePart(benchmark::State& state) {
   display::CreateFramePages();
   std::vector<uint8_t> picture(65536);
   for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 7 + i / 640);
-  const parts::SnowArguments arguments{1088, 0, 0, picture.data(), 1, 100};
-  const auto scene = std::make_unique<parts::SnowScene>();
-  parts::BuildSnowScene(*scene);
-  parts::SnowRun run = parts::StartSnowRun(arguments, 1000);
-  parts::GlowLevel = 1025;
+  const parts::snow_landscape::SnowArguments arguments{1088, 0, 0, picture.data(), 1, 100};
+  const auto scene = std::make_unique<parts::snow_landscape::SnowScene>();
+  parts::snow_landscape::BuildSnowScene(*scene);
+  parts::snow_landscape::SnowRun run = parts::snow_landscape::StartSnowRun(arguments, 1000);
+  parts::snow_landscape::GlowLevel = 1025;
   uint32_t frame = 0;
   for (auto _ : state) {
-    parts::DrawSnowFrame(arguments, run, *scene, 1000 + frame++ / 8);
+    parts::snow_landscape::StepAndDrawFrame(arguments, run, *scene, 1000 + frame++ / 8);
     display::FlipChanged();
     display::ClearWorkScreen();
   }

@@ -189,7 +189,7 @@ struct BumpParts : FreshShow {
     FreshShow::SetUp();
     EnterGraphics();
     driver::RandomSeed = 0;
-    parts::BuildHeightMap(map.data());
+    parts::height_map::BuildHeightMap(map.data());
   }
   // Video memory against a frame rendered by `render` into a black page.
   template <typename Render>

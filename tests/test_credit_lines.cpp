@@ -9,11 +9,11 @@
 #include "fresh_show.h"
 #include "parts/credit_lines.h"
 
-using parts::Credit;
-using parts::CreditLevel;
-using parts::CreditStep;
-using parts::CreditTable;
-using parts::DrawCreditLine;
+using parts::credit_lines::Credit;
+using parts::credit_lines::CreditLevel;
+using parts::credit_lines::CreditStep;
+using parts::credit_lines::CreditTable;
+using parts::credit_lines::DrawCreditLine;
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "display/graphics.h"
 #include "fresh_show.h"
-#include "parts/parts.h"
 #include "parts/date_counter_internal.h"
+#include "parts/parts.h"
 
 using namespace parts::date_counter;
 

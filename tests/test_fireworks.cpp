@@ -7,8 +7,9 @@
 #include "display/graphics.h"
 #include "driver/random.h"
 #include "fresh_show.h"
-#include "parts/parts.h"
+#include "part_helpers.h"
 #include "parts/fireworks_internal.h"
+#include "parts/parts.h"
 #include "sound_ready.h"
 
 using namespace parts::fireworks;
@@ -16,12 +17,6 @@ using namespace parts::fireworks;
 namespace {
 
 constexpr Particle kBall{2560, 1600, 0, 0, 64, 64, 0};  // well inside the field
-
-uint32_t SeedAfterDraws(uint32_t seed, int draws) {
-  driver::RandomSeed = seed;
-  for (int i = 0; i < draws; ++i) driver::Random(1);
-  return driver::RandomSeed;
-}
 
 bool RowsZeroAndOneBlack(const uint8_t* page) {
   return std::all_of(page, page + 640, [](uint8_t b) { return b == 0; });

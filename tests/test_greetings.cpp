@@ -9,8 +9,8 @@
 #include "display/font.h"
 #include "driver/random.h"
 #include "fresh_show.h"
-#include "parts/parts.h"
 #include "parts/greetings_internal.h"
+#include "parts/parts.h"
 #include "text_lines.h"
 
 using namespace parts;

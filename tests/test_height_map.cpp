@@ -5,7 +5,6 @@
 
 #include "driver/random.h"
 #include "parts/height_map.h"
-#include "parts/height_map_steps.h"
 
 namespace {
 
@@ -16,7 +15,7 @@ uint8_t At(const Map& m, int x, int y) { return m[static_cast<uint16_t>(y * 320 
 
 TEST(RaiseDome, TheNoseCentreIsHeldAt255) {
   Map m = Filled(0);
-  parts::RaiseDome(m.data(), 160, 40, 6, 256);
+  parts::height_map::RaiseDome(m.data(), 160, 40, 6, 256);
   EXPECT_EQ(At(m, 160, 40), 255);
   // sqrt(36 - 1) / 6 * 256 = 252.39...
   EXPECT_EQ(At(m, 161, 40), 252);
@@ -26,7 +25,7 @@ TEST(RaiseDome, CellsOnTheCircleKeepTheirHeightAndLowerDomeCellsLoseToHigherGrou
   Map m = Filled(7);
   m[100 * 320 + 97] = 150;
   m[102 * 320 + 104] = 150;
-  parts::RaiseDome(m.data(), 100, 100, 5, 200);
+  parts::height_map::RaiseDome(m.data(), 100, 100, 5, 200);
   EXPECT_EQ(At(m, 100, 100), 200);
   EXPECT_EQ(At(m, 103, 104), 7);  // 9 + 16 = 25
   EXPECT_EQ(At(m, 100, 95), 7);
@@ -40,7 +39,7 @@ TEST(RaiseDome, CellsOnTheCircleKeepTheirHeightAndLowerDomeCellsLoseToHigherGrou
 
 TEST(RaiseDome, OnlyTheSquareAroundTheCentreIsTouched) {
   Map m = Filled(0);
-  parts::RaiseDome(m.data(), 160, 140, 50, 150);
+  parts::height_map::RaiseDome(m.data(), 160, 140, 50, 150);
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
       if (std::abs(x - 160) >= 50 || std::abs(y - 140) >= 50) {
@@ -54,7 +53,7 @@ TEST(RaiseDome, OnlyTheSquareAroundTheCentreIsTouched) {
 TEST(AddGrain, AddsOneDrawPerHeightInAscendingOrderAndClampsAt255) {
   Map m = Filled(245);
   driver::RandomSeed = 99;
-  parts::AddGrain(m.data());
+  parts::height_map::AddGrain(m.data());
   const uint32_t after = driver::RandomSeed;
   driver::RandomSeed = 99;
   int clamped = 0;
@@ -70,7 +69,7 @@ TEST(AddGrain, AddsOneDrawPerHeightInAscendingOrderAndClampsAt255) {
 TEST(SmoothHeightMap, IndexZeroReadsTheOldEndOfTheRingAndTheEndReadsTheNewStart) {
   Map m = Filled(0);
   m[65535] = 100;
-  parts::SmoothHeightMap(m.data());
+  parts::height_map::SmoothHeightMap(m.data());
   EXPECT_EQ(m[0], 20);    // left neighbour 65535, not yet replaced
   EXPECT_EQ(m[1], 4);     // left neighbour 0, already replaced
   EXPECT_EQ(m[319], 20);  // upper neighbour 65535, not yet replaced
@@ -84,7 +83,7 @@ TEST(SmoothHeightMap, IndexZeroReadsTheOldEndOfTheRingAndTheEndReadsTheNewStart)
 TEST(SmoothHeightMap, IndexZeroReadsIts65216UpperNeighbourBeforeItIsReplaced) {
   Map m = Filled(0);
   m[65216] = 100;
-  parts::SmoothHeightMap(m.data());
+  parts::height_map::SmoothHeightMap(m.data());
   EXPECT_EQ(m[0], 20);
   // 64896 (new 20) + 65215 (new 20) + 100 + 65217 (old 0) + 0 (new 20)
   EXPECT_EQ(m[64896], 20);
@@ -93,14 +92,14 @@ TEST(SmoothHeightMap, IndexZeroReadsIts65216UpperNeighbourBeforeItIsReplaced) {
 
 TEST(SmoothHeightMap, AFlatRingStaysFlat) {
   Map m = Filled(255);
-  parts::SmoothHeightMap(m.data());
+  parts::height_map::SmoothHeightMap(m.data());
   EXPECT_EQ(std::count(m.begin(), m.end(), 255), 65536);
 }
 
 TEST(BuildHeightMap, DrawsTwoValuesPerHeightAndRaisesTheSnowmanOverRoughSnow) {
   Map m = Filled(0);
   driver::RandomSeed = 0;
-  parts::BuildHeightMap(m.data());
+  parts::height_map::BuildHeightMap(m.data());
   uint32_t seed = 0;
   for (int i = 0; i < 2 * 65536; ++i) seed = seed * 134775813u + 1u;
   EXPECT_EQ(driver::RandomSeed, seed);
@@ -109,7 +108,7 @@ TEST(BuildHeightMap, DrawsTwoValuesPerHeightAndRaisesTheSnowmanOverRoughSnow) {
   for (int x : {5, 100, 300}) EXPECT_LT(At(m, x, 5), 64) << x;  // snow: noise and grain
   Map again = Filled(0);
   driver::RandomSeed = 0;
-  parts::BuildHeightMap(again.data());
+  parts::height_map::BuildHeightMap(again.data());
   EXPECT_EQ(m, again);
 }
 

@@ -6,8 +6,9 @@
 #include "display/graphics.h"
 #include "driver/random.h"
 #include "fresh_show.h"
-#include "parts/parts.h"
+#include "part_helpers.h"
 #include "parts/house_snowfall_internal.h"
+#include "parts/parts.h"
 
 using namespace parts::house_snowfall;
 
@@ -30,12 +31,6 @@ std::vector<uint8_t> HousePicture() {
 
 std::vector<Flake> StillFlakes() {
   return std::vector<Flake>(kFlakeCount, Flake{2560, 1600, 0, 0});
-}
-
-uint32_t SeedAfterDraws(uint32_t seed, int draws) {
-  driver::RandomSeed = seed;
-  for (int i = 0; i < draws; ++i) driver::Random(1);
-  return driver::RandomSeed;
 }
 
 }  // namespace

@@ -6,25 +6,20 @@
 #include "display/graphics.h"
 #include "driver/random.h"
 #include "fresh_show.h"
+#include "part_helpers.h"
 #include "parts/landscape_tree.h"
 
-using parts::BuildTree;
-using parts::DrawTree;
-using parts::Point3;
-using parts::SegmentWeight;
-using parts::TreeSegment;
-
-namespace parts {
-void PrintTo(const Point3& p, std::ostream* os) {
-  *os << "(" << p.x << ", " << p.y << ", " << p.z << ")";
-}
-}  // namespace parts
+using parts::landscape_tree::BuildTree;
+using parts::landscape_tree::DrawTree;
+using parts::landscape_tree::SegmentWeight;
+using parts::landscape_tree::TreeSegment;
+using parts::point_transforms::Point3;
 
 namespace {
 
 struct Tree {
-  std::array<TreeSegment, parts::kTreeCapacity> list{};
-  std::array<SegmentWeight, parts::kTreeCapacity> weights{};
+  std::array<TreeSegment, parts::landscape_tree::kTreeCapacity> list{};
+  std::array<SegmentWeight, parts::landscape_tree::kTreeCapacity> weights{};
   uint16_t count = 0;
 
   explicit Tree(uint32_t seed) {

@@ -4,18 +4,13 @@
 #include <numbers>
 #include <vector>
 
+#include "part_helpers.h"
 #include "parts/point_transforms.h"
 
-using parts::Point3;
-using parts::RotatePoints;
-using parts::SineTable;
-using parts::TranslatePoints;
-
-namespace parts {
-void PrintTo(const Point3& p, std::ostream* os) {
-  *os << "(" << p.x << ", " << p.y << ", " << p.z << ")";
-}
-}  // namespace parts
+using parts::point_transforms::Point3;
+using parts::point_transforms::RotatePoints;
+using parts::point_transforms::SineTable;
+using parts::point_transforms::TranslatePoints;
 
 namespace {
 

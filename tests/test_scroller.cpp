@@ -8,9 +8,9 @@
 
 #include "driver/random.h"
 #include "fresh_show.h"
-#include "text_lines.h"
 #include "parts/parts.h"
 #include "parts/scroller_internal.h"
+#include "text_lines.h"
 
 using namespace parts;
 using namespace parts::scroller;

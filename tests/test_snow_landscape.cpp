@@ -9,16 +9,15 @@
 #include "driver/driver.h"
 #include "driver/random.h"
 #include "fresh_show.h"
-#include "parts/snow_landscape.h"
+#include "part_helpers.h"
+#include "parts/parts.h"
+#include "parts/snow_landscape_internal.h"
 #include "platform/pc.h"
 
 using namespace parts;
-
-namespace parts {
-void PrintTo(const Point3& p, std::ostream* os) {
-  *os << "(" << p.x << ", " << p.y << ", " << p.z << ")";
-}
-}  // namespace parts
+using namespace parts::snow_landscape;
+using namespace parts::credit_lines;
+using namespace parts::sparkle_glow;
 
 namespace {
 
@@ -212,7 +211,7 @@ TEST_F(SnowDrawing, FlakesTakeTheSkyOrTheLandscapeRule) {
   for (const auto& c : cases) {
     display::ClearWorkScreen();
     display::PutPixel(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), c.before);
-    DrawFlakes(&c.view, 1);
+    DrawSnow(&c.view, 1);
     EXPECT_EQ(Pixel(c.x, c.y), c.after) << c.what;
     EXPECT_EQ(Changed(0), c.after != 0) << c.what;
   }
@@ -253,7 +252,7 @@ TEST_F(SnowDrawing, LightsInsideTheMarginGlowInTheirBanks) {
 }
 
 TEST(SnowFall, FlakesFallThreeUnitsAndStartAgainAtTheTop) {
-  std::vector<Flake> flakes = {{10, 4, 20}, {30, 3, 40}, {-5, 1000, 7}};
+  std::vector<Point3> flakes = {{10, 4, 20}, {30, 3, 40}, {-5, 1000, 7}};
   driver::RandomSeed = 0;
   FallSnow(flakes.data(), 3);
   EXPECT_EQ(flakes[0], (Point3{10, 1, 20}));

@@ -6,6 +6,7 @@
 
 #include "driver/random.h"
 #include "fresh_show.h"
+#include "part_helpers.h"
 #include "parts/parts.h"
 #include "parts/spark_fire_internal.h"
 #include "text_lines.h"
@@ -15,12 +16,6 @@ using namespace parts::spark_fire;
 using display::Page;
 
 namespace {
-
-uint32_t SeedAfterDraws(uint32_t seed, int draws) {
-  driver::RandomSeed = seed;
-  for (int i = 0; i < draws; ++i) driver::Random(1);
-  return driver::RandomSeed;
-}
 
 struct SparkFire : ::testing::Test {
   std::unique_ptr<Page> page = std::make_unique<Page>();

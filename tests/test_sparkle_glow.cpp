@@ -6,9 +6,9 @@
 #include "fresh_show.h"
 #include "parts/sparkle_glow.h"
 
-using parts::BlendGlowSprite;
-using parts::BuildSparkleSprite;
-using parts::SparkleSprite;
+using parts::sparkle_glow::BlendGlowSprite;
+using parts::sparkle_glow::BuildSparkleSprite;
+using parts::sparkle_glow::SparkleSprite;
 
 namespace {
 

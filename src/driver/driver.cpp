@@ -60,7 +60,7 @@ bool StartUp() {
   if (DataLibrary == 0) pc::FatalStop("Yesss! No X-M-S!", 1);
   BurstSample = sound::LoadLibrarySample(DataLibrary, "NY-HLOP.SMP", 0);
   ProgressMark(18);
-  parts::BuildHeightMap(Buffers.second.get());
+  parts::height_map::BuildHeightMap(Buffers.second.get());
   ProgressMark(24);
   display::FadeTextPalette(1);
   if (!display::EnterGraphicsMode()) pc::FatalStop("This show needs VGA mode 13h.", 1);

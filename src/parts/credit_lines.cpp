@@ -1,9 +1,10 @@
+// The credit records of the snow landscape's opening and their letter-by-letter fade.
 #include "parts/credit_lines.h"
 
 #include "display/font.h"
 #include "display/graphics.h"
 
-namespace parts {
+namespace parts::credit_lines {
 
 namespace {
 
@@ -74,4 +75,4 @@ void DrawCreditLine(const Credit& credit) {
   if (CreditLevel > 512 || CreditLevel < -512) CreditStep = 0;
 }
 
-}  // namespace parts
+}  // namespace parts::credit_lines

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace parts {
+namespace parts::credit_lines {
 
 // A zero-terminated text and the top-left pixel of its first letter.
 struct Credit {
@@ -28,4 +28,4 @@ void ResetCreditState();
 // brighter by twice the step, then advances CreditLevel by CreditStep.
 void DrawCreditLine(const Credit& credit);
 
-}  // namespace parts
+}  // namespace parts::credit_lines

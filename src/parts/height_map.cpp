@@ -6,9 +6,17 @@
 #include <cmath>
 
 #include "driver/random.h"
-#include "parts/height_map_steps.h"
 
-namespace parts {
+namespace parts::height_map {
+
+void BuildHeightMap(uint8_t* buffer) {
+  for (uint32_t i = 0; i < 65536; ++i) buffer[i] = static_cast<uint8_t>(driver::Random(48));
+  SmoothHeightMap(buffer);
+  SmoothHeightMap(buffer);
+  for (const Dome& d : SnowmanDomes) RaiseDome(buffer, d.x, d.y, d.r, d.h);
+  AddGrain(buffer);
+  SmoothHeightMap(buffer);
+}
 
 const std::array<Dome, 17> SnowmanDomes = {{
     {160, 140, 50, 150},  // bottom ball
@@ -62,14 +70,4 @@ void AddGrain(uint8_t* map) {
     map[i] = static_cast<uint8_t>(std::min<uint32_t>(map[i] + driver::Random(16), 255));
   }
 }
-
-void BuildHeightMap(uint8_t* buffer) {
-  for (uint32_t i = 0; i < 65536; ++i) buffer[i] = static_cast<uint8_t>(driver::Random(48));
-  SmoothHeightMap(buffer);
-  SmoothHeightMap(buffer);
-  for (const Dome& d : SnowmanDomes) RaiseDome(buffer, d.x, d.y, d.r, d.h);
-  AddGrain(buffer);
-  SmoothHeightMap(buffer);
-}
-
-}  // namespace parts
+}  // namespace parts::height_map

@@ -1,3 +1,5 @@
+// The snow landscape's tree: its random build as 3D segments and its
+// perspective drawing as thick lines.
 #include "parts/landscape_tree.h"
 
 #include <cmath>
@@ -6,7 +8,7 @@
 #include "display/graphics.h"
 #include "driver/random.h"
 
-namespace parts {
+namespace parts::landscape_tree {
 
 namespace {
 
@@ -114,4 +116,4 @@ void DrawTree(const TreeSegment* view, const SegmentWeight* weights, uint16_t co
   }
 }
 
-}  // namespace parts
+}  // namespace parts::landscape_tree

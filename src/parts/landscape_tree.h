@@ -7,7 +7,9 @@
 
 #include "parts/point_transforms.h"
 
-namespace parts {
+namespace parts::landscape_tree {
+
+using point_transforms::Point3;
 
 // A line segment: its two ends, one after the other, so that a list of
 // segments is also a list of 2 x count points.
@@ -35,4 +37,4 @@ uint16_t BuildTree(TreeSegment* list, SegmentWeight* weights);
 // Draws a list already moved and turned to the camera into WorkScreen.
 void DrawTree(const TreeSegment* view, const SegmentWeight* weights, uint16_t count);
 
-}  // namespace parts
+}  // namespace parts::landscape_tree

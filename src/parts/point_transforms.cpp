@@ -1,6 +1,7 @@
+// The sine table of the point transforms and the two transforms themselves.
 #include "parts/point_transforms.h"
 
-namespace parts {
+namespace parts::point_transforms {
 
 // clang-format off
 const std::array<int16_t, 1024> SineTable = {
@@ -136,4 +137,4 @@ void RotatePoints(const Point3* src, Point3* dst, int16_t count, int16_t ax, int
   }
 }
 
-}  // namespace parts
+}  // namespace parts::point_transforms

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace parts {
+namespace parts::point_transforms {
 
 // One point of the 3D scene (6 bytes). Arrays of points are contiguous.
 struct Point3 {
@@ -30,4 +30,4 @@ void TranslatePoints(const Point3* src, Point3* dst, int16_t count, int16_t dx, 
 void RotatePoints(const Point3* src, Point3* dst, int16_t count, int16_t ax, int16_t ay,
                   int16_t az);
 
-}  // namespace parts
+}  // namespace parts::point_transforms

@@ -1,30 +1,79 @@
-#include "parts/snow_landscape.h"
-
+// The snow landscape, the show's central scene: a camera circling a lit tree
+// in falling snow, with a scrolling panorama, the credits in the opening run
+// and palette fades on rows of the music. This file holds the run and its
+// frame; the scene's pieces are in snow_landscape_scene.cpp.
 #include <memory>
 
 #include "display/graphics.h"
 #include "driver/music_time.h"
+#include "parts/part_loop.h"
+#include "parts/parts.h"
+#include "parts/snow_landscape_internal.h"
 
 namespace parts {
+
+void SnowLandscapePart(int32_t endTime, int32_t fadeRow, int32_t fadeStep, uint8_t* picture,
+                       uint8_t growLights, uint8_t firstCredit) {
+  snow_landscape::RunSnowLandscape({endTime, fadeRow, fadeStep, picture, growLights, firstCredit},
+                                   driver::GetMusicTime);
+}
+
+void ResetSnowLandscapeState() {
+  using namespace snow_landscape;
+  PaletteLevel = 0;
+  PaletteStep = 0;
+  GlowLevel = 0;
+  GlowStep = 0;
+  credit_lines::ResetCreditState();
+}
+
+namespace snow_landscape {
+
+void RunSnowLandscape(const SnowArguments& arguments, uint32_t (*clock)()) {
+  part_loop::StartOnBlankScreen();
+  const auto scene = std::make_unique<SnowScene>();
+  BuildSnowScene(*scene);
+  SnowRun run = StartSnowRun(arguments, clock());
+  while (part_loop::GoesOn(run.key, arguments.endTime, clock)) {
+    StepAndDrawFrame(arguments, run, *scene, clock());
+    display::WaitRetrace();
+    display::FlipChanged();
+    display::ClearWorkScreen();
+  }
+}
+
+void StepAndDrawFrame(const SnowArguments& arguments, SnowRun& run, SnowScene& scene,
+                      uint32_t musicTime) {
+  const Credit& credit = FollowMusic(arguments, run, musicTime);
+  ScalePalette(arguments.picture, PaletteLevel, scene.palette.data());
+  display::SetPaletteDirect(scene.palette.data());
+  run.previousRow = run.syncRow;
+  run.key = part_loop::ReadFrameKey();
+  const Camera camera = PlaceCamera(run.sceneTime, run.key, run.yaw);
+  run.yaw = camera.yaw;
+  ViewScene(scene, camera, run.sceneTime);
+  DrawPanorama(arguments.picture, camera.yaw);
+  credit_lines::DrawCreditLine(credit);
+  DrawSnow(scene.flakeView.data(), kFlakeCount);
+  landscape_tree::DrawTree(scene.treeView.data(), scene.weights.data(), scene.segmentCount);
+  DrawLights(scene.lights.data(), scene.sprite.data(), GlowLevel);
+  FallSnow(scene.flakes.data(), kFlakeCount);
+  run.sceneTime += 3;
+}
 
 int16_t PaletteLevel = 0;
 int16_t PaletteStep = 0;
 int16_t GlowLevel = 0;
 int16_t GlowStep = 0;
 
-void ResetSnowLandscapeState() {
-  PaletteLevel = 0;
-  PaletteStep = 0;
-  GlowLevel = 0;
-  GlowStep = 0;
-  ResetCreditState();
-}
-
 namespace {
+
+using credit_lines::CreditLevel;
+using credit_lines::CreditStep;
 
 constexpr int32_t kCreditPeriod = 21;   // rows from one credit line to the next
 constexpr int32_t kCreditFadeRow = 15;  // rows after its start a line fades out
-constexpr uint8_t kRestingCredit = kCreditCount - 1;
+constexpr uint8_t kRestingCredit = credit_lines::kCreditCount - 1;
 
 void FollowCredits(SnowRun& run) {
   if (run.syncRow == run.previousRow) return;
@@ -69,53 +118,11 @@ const Credit& FollowMusic(const SnowArguments& arguments, SnowRun& run, uint32_t
   if (run.syncRow == arguments.fadeRow) PaletteStep = static_cast<int16_t>(arguments.fadeStep);
   FollowCredits(run);
   StopFinishedFades();
-  if (run.creditIndex >= kCreditCount) run.creditIndex = kRestingCredit;
+  if (run.creditIndex >= credit_lines::kCreditCount) run.creditIndex = kRestingCredit;
   PaletteLevel = static_cast<int16_t>(PaletteLevel + PaletteStep);
   GlowLevel = static_cast<int16_t>(GlowLevel + GlowStep);
-  return CreditTable[run.creditIndex];
+  return credit_lines::CreditTable[run.creditIndex];
 }
 
-void DrawSnowFrame(const SnowArguments& arguments, SnowRun& run, SnowScene& scene,
-                   uint32_t musicTime) {
-  const Credit& credit = FollowMusic(arguments, run, musicTime);
-  ScalePalette(arguments.picture, PaletteLevel, scene.palette.data());
-  display::SetPaletteDirect(scene.palette.data());
-  run.previousRow = run.syncRow;
-  run.key = 0;
-  if (display::KeyAvailable()) run.key = display::ReadKeyCode();
-  const Camera camera = PlaceCamera(run.sceneTime, run.key, run.yaw);
-  run.yaw = camera.yaw;
-  ViewScene(scene, camera, run.sceneTime);
-  DrawPanorama(arguments.picture, camera.yaw);
-  DrawCreditLine(credit);
-  DrawFlakes(scene.flakeView.data(), kFlakeCount);
-  DrawTree(scene.treeView.data(), scene.weights.data(), scene.segmentCount);
-  DrawLights(scene.lights.data(), scene.sprite.data(), GlowLevel);
-  FallSnow(scene.flakes.data(), kFlakeCount);
-  run.sceneTime += 3;
-}
-
-void RunSnowLandscape(const SnowArguments& arguments, uint32_t (*clock)()) {
-  display::ClearWorkScreen();
-  display::FlipChanged();
-  display::WaitRetrace();
-  const auto scene = std::make_unique<SnowScene>();
-  BuildSnowScene(*scene);
-  SnowRun run = StartSnowRun(arguments, clock());
-  for (;;) {
-    if (run.key == display::EscKey) break;
-    if (static_cast<int32_t>(clock()) >= arguments.endTime) break;
-    DrawSnowFrame(arguments, run, *scene, clock());
-    display::WaitRetrace();
-    display::FlipChanged();
-    display::ClearWorkScreen();
-  }
-}
-
-void SnowLandscapePart(int32_t endTime, int32_t fadeRow, int32_t fadeStep, uint8_t* picture,
-                       uint8_t growLights, uint8_t firstCredit) {
-  RunSnowLandscape({endTime, fadeRow, fadeStep, picture, growLights, firstCredit},
-                   driver::GetMusicTime);
-}
-
+}  // namespace snow_landscape
 }  // namespace parts

@@ -1,8 +1,9 @@
+// The sparkle sprite of the snow landscape's lights and its scaled glow blend.
 #include "parts/sparkle_glow.h"
 
 #include "display/graphics.h"
 
-namespace parts {
+namespace parts::sparkle_glow {
 
 namespace {
 
@@ -71,4 +72,4 @@ void BlendGlowSprite(const uint8_t* sprite, int16_t x, int16_t y, int16_t width,
   }
 }
 
-}  // namespace parts
+}  // namespace parts::sparkle_glow

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace parts {
+namespace parts::sparkle_glow {
 
 // 32 rows of 32 bytes from the top, values 0-57: a round core with a
 // four-pointed cross of spikes.
@@ -21,4 +21,4 @@ void BuildSparkleSprite(uint8_t* sprite);
 void BlendGlowSprite(const uint8_t* sprite, int16_t x, int16_t y, int16_t width, int16_t height,
                      int16_t scale, int16_t glow, int16_t bank);
 
-}  // namespace parts
+}  // namespace parts::sparkle_glow

@@ -1,16 +1,20 @@
-#include "parts/snow_scene.h"
-
+// The scene of the snow landscape: the flakes, the tree and the lights that
+// one run builds, the camera that circles the tree, and the pieces of a frame
+// that draw them.
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
 #include "display/graphics.h"
 #include "driver/random.h"
+#include "parts/snow_landscape_internal.h"
 #include "platform/pc.h"
 
-namespace parts {
-
+namespace parts::snow_landscape {
 namespace {
+
+using point_transforms::RotatePoints;
+using point_transforms::TranslatePoints;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -18,7 +22,7 @@ int16_t Round16(double v) { return static_cast<int16_t>(std::round(v)); }
 
 // A flake somewhere in the circle of radius 2200 around the tree's axis; x and
 // z take separate random radii.
-void PlaceFlakeAcross(Flake& flake) {
+void PlaceFlakeAcross(Point3& flake) {
   const double a = driver::Random(32768) * 2 * kPi / 32768;
   flake.x = Round16(std::sin(a) * driver::Random(2200));
   flake.z = Round16(std::cos(a) * driver::Random(2200));
@@ -67,12 +71,12 @@ void DrawFlake(const Point3& p) {
 }  // namespace
 
 void BuildSnowScene(SnowScene& scene) {
-  BuildSparkleSprite(scene.sprite.data());
-  for (Flake& flake : scene.flakes) {
+  sparkle_glow::BuildSparkleSprite(scene.sprite.data());
+  for (Point3& flake : scene.flakes) {
     PlaceFlakeAcross(flake);
     flake.y = static_cast<int16_t>(driver::Random(2000));
   }
-  scene.segmentCount = BuildTree(scene.tree.data(), scene.weights.data());
+  scene.segmentCount = landscape_tree::BuildTree(scene.tree.data(), scene.weights.data());
   for (int16_t& phase : scene.lightPhase) phase = static_cast<int16_t>(driver::Random(32767));
 }
 
@@ -145,9 +149,9 @@ void ViewScene(SnowScene& scene, const Camera& camera, int32_t sceneTime) {
   const int16_t dy = static_cast<int16_t>(-camera.cy);
   const int16_t dz = camera.cz;
   const int16_t treePoints = static_cast<int16_t>(2 * scene.segmentCount);
-  Point3* tree = SegmentPoints(scene.treeView.data());
+  Point3* tree = landscape_tree::SegmentPoints(scene.treeView.data());
   TranslatePoints(scene.flakes.data(), scene.flakeView.data(), kFlakeCount, dx, dy, dz);
-  TranslatePoints(SegmentPoints(scene.tree.data()), tree, treePoints, dx, dy, dz);
+  TranslatePoints(landscape_tree::SegmentPoints(scene.tree.data()), tree, treePoints, dx, dy, dz);
   TranslatePoints(scene.lights.data(), scene.lights.data(), kLightCount, dx, dy, dz);
   RotatePoints(scene.flakeView.data(), scene.flakeView.data(), kFlakeCount, 0, camera.yaw, 0);
   RotatePoints(tree, tree, treePoints, 0, camera.yaw, 0);
@@ -172,7 +176,7 @@ void DrawPanorama(const uint8_t* picture, int16_t yaw) {
   for (int16_t y = kGroundTop; y < 200; ++y) display::FillSpan(0, y, 320, kGroundColour);
 }
 
-void DrawFlakes(const Point3* view, uint16_t count) {
+void DrawSnow(const Point3* view, uint16_t count) {
   for (uint16_t i = 0; i < count; ++i) {
     if (view[i].z > 0) DrawFlake(view[i]);
   }
@@ -186,14 +190,16 @@ void DrawLights(const Point3* view, const uint8_t* sprite, int16_t glow) {
     if (s.x <= 10 || s.x >= 310 || s.y <= 10 || s.y >= 190) continue;
     const int16_t size = LightScale(p.z);
     const int16_t off = static_cast<int16_t>(size * 32 / 256);
-    BlendGlowSprite(sprite, static_cast<int16_t>(s.x - off), static_cast<int16_t>(s.y - off),
-                    kSparkleSide, kSparkleSide, size, glow, static_cast<int16_t>((i & 3) + 1));
+    sparkle_glow::BlendGlowSprite(sprite, static_cast<int16_t>(s.x - off),
+                                  static_cast<int16_t>(s.y - off), sparkle_glow::kSparkleSide,
+                                  sparkle_glow::kSparkleSide, size, glow,
+                                  static_cast<int16_t>((i & 3) + 1));
   }
 }
 
-void FallSnow(Flake* flakes, uint16_t count) {
+void FallSnow(Point3* flakes, uint16_t count) {
   for (uint16_t i = 0; i < count; ++i) {
-    Flake& flake = flakes[i];
+    Point3& flake = flakes[i];
     flake.y = static_cast<int16_t>(flake.y - 3);
     if (flake.y <= 0) {
       PlaceFlakeAcross(flake);
@@ -202,4 +208,4 @@ void FallSnow(Flake* flakes, uint16_t count) {
   }
 }
 
-}  // namespace parts
+}  // namespace parts::snow_landscape

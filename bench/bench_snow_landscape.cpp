@@ -1,3 +1,4 @@
+// One frame of the snow landscape with its lights fully grown.
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "driver/timeline.h"
 #include "entries.h"
 #include "entry_rules.h"
 #include "fresh_show.h"
@@ -61,21 +62,13 @@ struct BuiltLibrary : FreshShow {
   }
 };
 
-// Every load of the timeline: entry, skip, count.
-struct Load {
-  const char* name;
-  uint32_t skip, count;
-};
-constexpr Load TimelineLoads[] = {
-    {"NY-SNOW3.BMP", 82, 45568}, {"NY-INT1.RAW", 0, 8000},   {"NY-INT2.RAW", 0, 8000},
-    {"HAUZE.BMP", 82, 64768},    {"NY-INT3.RAW", 0, 8000},   {"NY-DAY.BMP", 850, 4400},
-    {"NY-MONTH.BMP", 850, 4400}, {"NY-YEAR.BMP", 850, 4950}, {"NY-DATE.BMP", 850, 64000},
-    {"NY-HB.RAW", 0, 8000},      {"TRX1.BMP", 82, 64768},    {"TRX2.BMP", 82, 64768},
-};
-
 TEST_F(BuiltLibrary, HoldsEveryEntryTheTimelineLoadsWithAllItsBytes) {
-  for (const Load& load : TimelineLoads) {
-    EXPECT_GE(storage::LibraryEntrySize(handle, load.name), load.skip + load.count) << load.name;
+  for (const driver::TimelineRun& run : driver::Timeline) {
+    for (uint8_t i = 0; i < driver::LoadCount(run); ++i) {
+      const driver::LibraryLoad& load = run.loads[i];
+      EXPECT_GE(storage::LibraryEntrySize(handle, load.entry), uint32_t{load.skip} + load.count)
+          << load.entry;
+    }
   }
   uint32_t sample = storage::LibraryEntrySize(handle, "NY-HLOP.SMP");
   EXPECT_EQ(sample % 2, 0u);

@@ -137,7 +137,7 @@ TEST(Timeline, HoldsTheSeventeenRunsInOrderWithRisingEndTimes) {
   const int32_t ends[17] = {256, 288, 352, 384, 512, 576,  608,  640, 704,
                             736, 768, 832, 896, 960, 1088, 1184, 1279};
   for (size_t i = 0; i < 17; ++i) EXPECT_EQ(driver::Timeline[i].endTime, ends[i]) << i;
-  EXPECT_EQ(driver::Timeline[7].loadCount, 4);
+  EXPECT_EQ(driver::LoadCount(driver::Timeline[7]), 4);
   EXPECT_EQ(driver::Timeline[16].fadeStep, -1);
   EXPECT_EQ(driver::Timeline[16].fadeRow, 1216);
 }

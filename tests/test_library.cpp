@@ -337,7 +337,7 @@ struct LibraryShow : Library {
 std::vector<libtool::PackedFile> ShowEntries() {
   std::vector<libtool::PackedFile> files = {{"NY-HLOP.SMP", Bytes(1000, 0)}};
   for (const driver::TimelineRun& run : driver::Timeline) {
-    for (uint8_t i = 0; i < run.loadCount; ++i) {
+    for (uint8_t i = 0; i < driver::LoadCount(run); ++i) {
       const driver::LibraryLoad& load = run.loads[i];
       auto same = [&](const libtool::PackedFile& f) { return f.name == load.entry; };
       auto found = std::find_if(files.begin(), files.end(), same);
@@ -364,7 +364,7 @@ struct LoadChecker {
     pc::PushKey(pc::kKeyEsc);  // the run ends after its first frame
   }
   void Check(const driver::TimelineRun& run, int number) {
-    for (uint8_t i = 0; i < run.loadCount; ++i) {
+    for (uint8_t i = 0; i < driver::LoadCount(run); ++i) {
       const driver::LibraryLoad& load = run.loads[i];
       const uint8_t* buffer = Buffer(load.destination);
       for (const libtool::PackedFile& file : files) {

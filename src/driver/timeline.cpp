@@ -1,6 +1,7 @@
 #include "driver/timeline.h"
 
 #include "driver/driver.h"
+#include "driver/show_entries.h"
 #include "parts/parts.h"
 
 namespace driver {
@@ -8,33 +9,21 @@ namespace {
 
 using B = Buffer;
 using P = Procedure;
-constexpr LibraryLoad kNone{nullptr, B::Picture, 0, 0};
-constexpr LibraryLoad kSnow{"NY-SNOW3.BMP", B::Picture, 82, 45568};
 
-constexpr TimelineRun Simple(P procedure, int32_t endTime, LibraryLoad load = kNone) {
-  return {{load, kNone, kNone, kNone},
-          load.entry != nullptr ? uint8_t{1} : uint8_t{0},
-          procedure,
-          endTime,
-          0,
-          0,
-          0,
-          0,
-          0};
+// A picture entry with its palette, or only its pixels; a whole bitmap.
+constexpr LibraryLoad PaletteAndPixels(const ShowEntry& entry, Buffer destination) {
+  return {entry.name, destination, kPictureHeaderBytes,
+          static_cast<uint16_t>(kPicturePaletteBytes + PixelCount(entry))};
+}
+constexpr LibraryLoad PixelsOnly(const ShowEntry& entry, Buffer destination) {
+  return {entry.name, destination, kPictureHeaderBytes + kPicturePaletteBytes,
+          static_cast<uint16_t>(PixelCount(entry))};
+}
+constexpr LibraryLoad WholeBitmap(const ShowEntry& entry) {
+  return {entry.name, B::Picture, 0, static_cast<uint16_t>(PixelCount(entry) / 8)};
 }
 
-constexpr TimelineRun Snow(int32_t endTime, int32_t fadeRow, int32_t fadeStep, uint8_t grow,
-                           uint8_t firstCredit) {
-  return {{kSnow, kNone, kNone, kNone},
-          1,
-          P::SnowLandscape,
-          endTime,
-          fadeRow,
-          fadeStep,
-          grow,
-          firstCredit,
-          0};
-}
+constexpr LibraryLoad kPanorama = PaletteAndPixels(kSnowPanorama, B::Picture);
 
 uint8_t* Destination(Buffer buffer) {
   switch (buffer) {
@@ -50,46 +39,48 @@ uint8_t* Destination(Buffer buffer) {
 }  // namespace
 
 const std::array<TimelineRun, kRunCount> Timeline = {{
-    Snow(256, 48, 1, 0, 0),
-    Simple(P::NoisePicture, 288, {"NY-INT1.RAW", B::Picture, 0, 8000}),
-    Simple(P::BumpMap, 352),
-    Simple(P::NoisePicture, 384, {"NY-INT2.RAW", B::Picture, 0, 8000}),
-    Simple(P::HouseSnowfall, 512, {"HAUZE.BMP", B::Picture, 82, 64768}),
-    Simple(P::TwoLightBumpMap, 576),
-    Simple(P::NoisePicture, 608, {"NY-INT3.RAW", B::Picture, 0, 8000}),
-    {{{{"NY-DAY.BMP", B::Day, 850, 4400},
-       {"NY-MONTH.BMP", B::Month, 850, 4400},
-       {"NY-YEAR.BMP", B::Year, 850, 4950},
-       {"NY-DATE.BMP", B::Picture, 850, 64000}}},
-     4,
-     P::DateCounter,
-     640,
-     0,
-     0,
-     0,
-     0,
-     0},
-    Simple(P::Fireworks, 704),
-    {{kNone, kNone, kNone, kNone}, 0, P::DateCounter, 736, 0, 0, 0, 0, 1},
-    Simple(P::PlasmaPicture, 768, {"NY-HB.RAW", B::Picture, 0, 8000}),
-    Simple(P::Sparklers, 832),
-    Simple(P::Greetings, 896),
-    {{{{"TRX1.BMP", B::Picture, 82, 64768}, {"TRX2.BMP", B::Second, 82, 64768}, kNone, kNone}},
-     2,
-     P::SparkFire,
-     960,
-     0,
-     0,
-     0,
-     0,
-     0},
-    Snow(1088, 0, 0, 1, 100),
-    Simple(P::Scroller, 1184),
-    Snow(1279, 1216, -1, 0, 100),
+    {.procedure = P::SnowLandscape,
+     .endTime = 256,
+     .loads = {kPanorama},
+     .fadeRow = 48,
+     .fadeStep = 1},
+    {.procedure = P::NoisePicture, .endTime = 288, .loads = {WholeBitmap(kTitleBitmap)}},
+    {.procedure = P::BumpMap, .endTime = 352},
+    {.procedure = P::NoisePicture, .endTime = 384, .loads = {WholeBitmap(kCrystalBitmap)}},
+    {.procedure = P::HouseSnowfall,
+     .endTime = 512,
+     .loads = {PaletteAndPixels(kHousePicture, B::Picture)}},
+    {.procedure = P::TwoLightBumpMap, .endTime = 576},
+    {.procedure = P::NoisePicture, .endTime = 608, .loads = {WholeBitmap(kClockBitmap)}},
+    {.procedure = P::DateCounter,
+     .endTime = 640,
+     .loads = {PixelsOnly(kDayStrip, B::Day), PixelsOnly(kMonthStrip, B::Month),
+               PixelsOnly(kYearStrip, B::Year), PixelsOnly(kDatePicture, B::Picture)},
+     .mode = 0},
+    {.procedure = P::Fireworks, .endTime = 704},
+    {.procedure = P::DateCounter, .endTime = 736, .mode = 1},
+    {.procedure = P::PlasmaPicture, .endTime = 768, .loads = {WholeBitmap(kGreetingBitmap)}},
+    {.procedure = P::Sparklers, .endTime = 832},
+    {.procedure = P::Greetings, .endTime = 896},
+    {.procedure = P::SparkFire,
+     .endTime = 960,
+     .loads = {PaletteAndPixels(kToastOne, B::Picture), PaletteAndPixels(kToastTwo, B::Second)}},
+    {.procedure = P::SnowLandscape,
+     .endTime = 1088,
+     .loads = {kPanorama},
+     .growLights = 1,
+     .firstCredit = 100},
+    {.procedure = P::Scroller, .endTime = 1184},
+    {.procedure = P::SnowLandscape,
+     .endTime = 1279,
+     .loads = {kPanorama},
+     .fadeRow = 1216,
+     .fadeStep = -1,
+     .firstCredit = 100},
 }};
 
 void LoadRunEntries(const TimelineRun& run) {
-  for (uint8_t i = 0; i < run.loadCount; ++i) {
+  for (uint8_t i = 0; i < LoadCount(run); ++i) {
     const LibraryLoad& load = run.loads[i];
     storage::LoadLibraryEntry(DataLibrary, load.entry, Destination(load.destination), load.skip,
                               load.count);

@@ -30,18 +30,26 @@ enum class Procedure : uint8_t {
   Scroller
 };
 
+// A run: its part procedure and end time, the entries copied before it
+// (the first ones of loads; the rest have no entry) and the arguments of the
+// snow landscape and the date counter.
 struct TimelineRun {
-  std::array<LibraryLoad, 4> loads;
-  uint8_t loadCount;
   Procedure procedure;
   int32_t endTime;
-  // Arguments of the snow landscape and the date counter.
-  int32_t fadeRow;
-  int32_t fadeStep;
-  uint8_t growLights;
-  uint8_t firstCredit;
-  uint8_t mode;
+  std::array<LibraryLoad, 4> loads{};
+  int32_t fadeRow = 0;
+  int32_t fadeStep = 0;
+  uint8_t growLights = 0;
+  uint8_t firstCredit = 0;
+  uint8_t mode = 0;
 };
+
+// How many of the run's loads name an entry.
+constexpr uint8_t LoadCount(const TimelineRun& run) {
+  uint8_t count = 0;
+  while (count < run.loads.size() && run.loads[count].entry != nullptr) ++count;
+  return count;
+}
 
 inline constexpr int kRunCount = 17;
 extern const std::array<TimelineRun, kRunCount> Timeline;

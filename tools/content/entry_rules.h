@@ -1,10 +1,11 @@
-// What the show needs of each picture entry: its size and the colours its
-// pixels may use. The import commands check pictures against it, and the
-// tests check the default data.
+// What the show needs of each picture entry: its size (from the show's own
+// table of entries) and the colours its pixels may use. The import commands
+// check pictures against it, and the tests check the default data.
 #pragma once
 
 #include <string_view>
 
+#include "driver/show_entries.h"
 #include "palette.h"
 
 namespace content {
@@ -23,20 +24,26 @@ struct PictureRule {
   PaletteRule palette;
 };
 
+constexpr PictureRule Rule(const driver::ShowEntry& entry, EntryRange colours,
+                           bool zeroIsTransparent, PaletteRule palette) {
+  return {entry.name, entry.width, entry.height, colours, zeroIsTransparent, palette};
+}
+
 inline constexpr PictureRule PictureRules[] = {
-    {"NY-SNOW3.BMP", 640, 70, {160, 255}, false, PaletteRule::Composite},
-    {"HAUZE.BMP", 320, 200, {0, 31}, false, PaletteRule::Own},
-    {"NY-DATE.BMP", 320, 200, {0, 31}, false, PaletteRule::DateRamp},
-    {"NY-DAY.BMP", 40, 110, {0, 31}, false, PaletteRule::DateRamp},
-    {"NY-MONTH.BMP", 40, 110, {0, 31}, false, PaletteRule::DateRamp},
-    {"NY-YEAR.BMP", 45, 110, {0, 31}, false, PaletteRule::DateRamp},
-    {"TRX1.BMP", 320, 200, {129, 255}, true, PaletteRule::Composite},
-    {"TRX2.BMP", 320, 200, {129, 255}, true, PaletteRule::Composite},
+    Rule(driver::kSnowPanorama, {160, 255}, false, PaletteRule::Composite),
+    Rule(driver::kHousePicture, {0, 31}, false, PaletteRule::Own),
+    Rule(driver::kDatePicture, {0, 31}, false, PaletteRule::DateRamp),
+    Rule(driver::kDayStrip, {0, 31}, false, PaletteRule::DateRamp),
+    Rule(driver::kMonthStrip, {0, 31}, false, PaletteRule::DateRamp),
+    Rule(driver::kYearStrip, {0, 31}, false, PaletteRule::DateRamp),
+    Rule(driver::kToastOne, {129, 255}, true, PaletteRule::Composite),
+    Rule(driver::kToastTwo, {129, 255}, true, PaletteRule::Composite),
 };
 
 // The one-bit bitmaps, 320 x 200 each.
-inline constexpr const char* BitmapNames[] = {"NY-INT1.RAW", "NY-INT2.RAW", "NY-INT3.RAW",
-                                              "NY-HB.RAW"};
+inline constexpr const char* BitmapNames[] = {
+    driver::kTitleBitmap.name, driver::kCrystalBitmap.name, driver::kClockBitmap.name,
+    driver::kGreetingBitmap.name};
 
 inline const PictureRule* FindPictureRule(std::string_view name) {
   for (const PictureRule& rule : PictureRules) {

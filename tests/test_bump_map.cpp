@@ -1,3 +1,5 @@
+// The two bump-mapped snowmen: the lights' paths, the flash-driven reach, both
+// renderers against the pixel formula, and both parts on the headless machine.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The credit lines of the snow landscape: the table, the start values and the
+// letter-by-letter fades in and out.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The date counter: the fields rolling in both runs, the palette, and the
+// frames the part shows and ends on.
 #include <gtest/gtest.h>
 
 #include <vector>

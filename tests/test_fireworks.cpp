@@ -1,3 +1,5 @@
+// The fireworks: the palette and sine tables, the trail fade, bursts and their
+// sound, the sparkles' clipping, the launches and the star sign.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The greetings: the text and palette, the trembling letters, the sparks, the
+// glow pass and the part's frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The snowman's height map: the domes, the grain, the smoothing over the ring
+// and the whole build.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The snowfall over the house: the wind tables, the flakes' wrap and steering,
+// the seeds and the first frame.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The snow landscape's tree: its build with the trunk, branches and twigs, and
+// its perspective drawing.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -1,3 +1,5 @@
+// The noise picture: the flash on the music's rows, the palette, the shake
+// offsets, the stamped bitmap, the noise and the part's start and end.
 #include <gtest/gtest.h>
 
 #include <algorithm>

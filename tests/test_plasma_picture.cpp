@@ -1,3 +1,5 @@
+// The plasma-filled picture: the byte sine, the palette, the tremble, the
+// plasma over the ink and the part's first frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The 3D point transforms: the sine table, the turns about the three axes,
+// the shifts and wrap-around of the integer arithmetic.
 #include <gtest/gtest.h>
 
 #include <cmath>

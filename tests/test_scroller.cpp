@@ -1,3 +1,5 @@
+// The personal greetings scroller: the text and its bitmap, the scribble, the
+// flashing palette, the edge shading and the part's frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>

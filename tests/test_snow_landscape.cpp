@@ -1,3 +1,5 @@
+// The snow landscape: the scene and its drawing order, the camera and lights,
+// the palette fades, the credits and whole runs on test clocks.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The sparks and fire: the ramp, the music's switches, the composite, the
+// texts, the sparks, the fire filter and the part's frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The sparkle sprite and its scaled glow blend: the shape, the sampling at
+// each scale, the colour rules and the wrap inside the page.
 #include <gtest/gtest.h>
 
 #include <vector>

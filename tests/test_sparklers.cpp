@@ -1,3 +1,5 @@
+// The sparklers: the tips' paths, the palette, the rods, the rays and sparks,
+// and the part's start and end.
 #include <gtest/gtest.h>
 
 #include <algorithm>

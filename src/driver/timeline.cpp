@@ -1,3 +1,4 @@
+// The seventeen runs of the show, and the copying and calling of one run.
 #include "driver/timeline.h"
 
 #include "driver/driver.h"

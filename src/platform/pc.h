@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/key_codes.h"
+
 namespace pc {
 
 inline constexpr uint32_t kVideoMemorySize = 64000;  // A000:0000, mode 13h
@@ -22,17 +24,6 @@ inline constexpr uint8_t kModeGraphics = 0x13;
 // The vertical retrace: 25.175 MHz dot clock over 800 x 449 dots.
 inline constexpr uint64_t kRetraceNumerator = 1796;      // seconds per retrace =
 inline constexpr uint64_t kRetraceDenominator = 125875;  //   1796 / 125875
-
-// Key codes as the BIOS keyboard services give them: scan code x 256 + character.
-inline constexpr uint16_t kKeyEsc = 0x011B;
-inline constexpr uint16_t kKeyEnter = 0x1C0D;
-inline constexpr uint16_t kKeyUp = 0x48E0;
-inline constexpr uint16_t kKeyDown = 0x50E0;
-inline constexpr uint16_t kKeyLeft = 0x4BE0;
-inline constexpr uint16_t kKeyRight = 0x4DE0;
-inline constexpr uint16_t kKeyPageUp = 0x49E0;
-inline constexpr uint16_t kKeyPageDown = 0x51E0;
-inline constexpr uint16_t kKeySpace = 0x3920;
 
 // The machine as the show sees it.
 struct Machine {
@@ -87,6 +78,8 @@ using RetraceListener = void (*)(const Frame& frame, void* context);
 void AddRetraceListener(RetraceListener listener, void* context, int order = 0);
 void RemoveRetraceListener(RetraceListener listener, void* context);
 void CompleteRetrace();
+// The picture of a machine: of the running one, or of a copy of it.
+Frame FrameOf(const Machine& machine);
 Frame CurrentFrame();
 
 // BIOS video: set a mode (3 or 13h). Clears the mode's memory, loads the

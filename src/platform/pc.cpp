@@ -116,6 +116,7 @@ void ResetMachine() {
 
 void SetBackend(Backend* b) { backend = b; }
 Backend* CurrentBackend() { return backend; }
+BackendOffers CurrentOffers() { return backend != nullptr ? backend->Offers() : BackendOffers{}; }
 
 void AddRetraceListener(RetraceListener listener, void* context, int order) {
   auto at = std::find_if(listeners.begin(), listeners.end(),

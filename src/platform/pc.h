@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/audio.h"
 #include "platform/key_codes.h"
 
 namespace pc {
@@ -60,6 +61,19 @@ struct Backend {
   // The program stops with a message on the text screen: a window keeps it
   // shown until a key is pressed or the window is closed.
   virtual void HoldMessage() {}
+
+  // What it offers; the default is a machine without a clock or sound of its own.
+  virtual BackendOffers Offers() const { return {}; }
+  // The sound side, for a backend that offers audio outputs.
+  virtual AudioOutputs ListAudioOutputs() { return {}; }
+  // Opens the output and starts pulling; false when it cannot.
+  virtual bool OpenAudio(const AudioRequest&) { return false; }
+  // Stops pulling: returns once the last pull has ended.
+  virtual void CloseAudio() {}
+  // Holds the pulls off for a moment, while the sound system changes what
+  // they render.
+  virtual void LockAudio() {}
+  virtual void UnlockAudio() {}
 };
 
 Machine& M();
@@ -68,6 +82,8 @@ Machine& M();
 void ResetMachine();
 void SetBackend(Backend* backend);
 Backend* CurrentBackend();
+// What the current backend offers; with none, what the default offers.
+BackendOffers CurrentOffers();
 
 // Called by backends at each retrace: counts it and hands the frame to the
 // listeners (sound rendering, capture) and then to the display.

@@ -14,6 +14,7 @@
 
 #include "platform/pc.h"
 #include "platform/render.h"
+#include "platform/window_audio.h"
 #include "platform/window_keys.h"
 
 namespace pc {
@@ -77,6 +78,13 @@ struct WindowBackend : Backend {
   // The retraces go on while the program waits, as they do on a VGA: the
   // cursor and blinking text keep their rhythm.
   void WaitForKey() override { WaitRetrace(); }
+
+  BackendOffers Offers() const override { return {.realClock = true, .audioOutputs = true}; }
+  AudioOutputs ListAudioOutputs() override { return SdlAudioOutputs(); }
+  bool OpenAudio(const AudioRequest& request) override { return OpenSdlAudio(request); }
+  void CloseAudio() override { CloseSdlAudio(); }
+  void LockAudio() override { LockSdlAudio(); }
+  void UnlockAudio() override { UnlockSdlAudio(); }
 
   void HoldMessage() override {
     uint64_t seen = 0;

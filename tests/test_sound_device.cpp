@@ -1,11 +1,11 @@
-// The SDL playback device (SDL's dummy driver): the audio thread renders,
-// other threads read MusicTime at any moment.
+// The backend's playback device (a backend that pulls on a thread of its
+// own): the audio thread renders, other threads read MusicTime at any moment.
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <set>
 #include <thread>
 
+#include "pulling_backend.h"
 #include "sound/output.h"
 #include "sound/system.h"
 #include "sound_fixture.h"
@@ -22,27 +22,58 @@ bool Valid(uint32_t musicTime) {
 }
 
 struct SoundDevice : SoundShow {
-  std::string savedDriver;
-  bool hadDriver = false;
+  PullingBackend device;
 
   void SetUp() override {
     SoundShow::SetUp();
-    pc::SetBackend(nullptr);  // not headless: the real device path
-    if (const char* driver = std::getenv("SDL_AUDIODRIVER")) {
-      hadDriver = true;
-      savedDriver = driver;
-    }
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
-  void TearDown() override {
-    if (hadDriver) {
-      ::setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
-    } else {
-      ::unsetenv("SDL_AUDIODRIVER");
-    }
-    SoundShow::TearDown();
+    pc::SetBackend(&device);
   }
 };
+
+TEST_F(SoundDevice, TheRequestCarriesTheChosenOutputRateAndBuffer) {
+  Save(TestSong(4, 6, 125, 1, {0}));
+  struct Case {
+    sound::DeviceChoice device;
+    const char* name;
+    uint32_t rate;
+    const char* output;
+    uint32_t bufferFrames;
+  };
+  const Case cases[] = {
+      {sound::DeviceChoice::kSystemDefault, "", 44100, "", 256},
+      {sound::DeviceChoice::kNamed, "Headphones", 48000, "Headphones", 256},
+      {sound::DeviceChoice::kNamed, "Headphones", 22050, "Headphones", 128},
+  };
+  for (const Case& c : cases) {
+    sound::Setup.device = c.device;
+    sound::Setup.deviceName = c.name;
+    StartMusic(c.rate);
+    EXPECT_EQ(sound::Output.kind, sound::OutputKind::kDevice);
+    EXPECT_EQ(device.opened.output, c.output);
+    EXPECT_EQ(device.opened.rate, c.rate);
+    EXPECT_EQ(device.opened.bufferFrames, c.bufferFrames);
+    sound::Close();
+    EXPECT_EQ(sound::Output.kind, sound::OutputKind::kNone);
+    const uint64_t pulls = device.pulls.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(device.pulls.load(), pulls) << "no pull after Close";
+  }
+}
+
+TEST_F(SoundDevice, AnOutputThatCannotOpenIsAHardwareFailure) {
+  device.refuseOpen = true;
+  EXPECT_EQ(ExitStatus([] { sound::Initialise(); }), 1);
+  EXPECT_EQ(pc::CapturedStdout(), "MIDAS Error: Sound Device hardware failure\n");
+  EXPECT_FALSE(sound::System.initialised);
+}
+
+TEST_F(SoundDevice, NoSoundFollowsTheWallClock) {
+  sound::Setup.device = sound::DeviceChoice::kNoSound;
+  sound::Initialise();
+  EXPECT_EQ(sound::Output.kind, sound::OutputKind::kSilent);
+  EXPECT_TRUE(sound::Output.clockDriven);
+  EXPECT_EQ(device.pulls.load(), 0u);
+}
 
 TEST_F(SoundDevice, TightLoopNeverSeesAPairThatWasNeverPublished) {
   // One tick of 9.8 ms per row.
@@ -63,20 +94,22 @@ TEST_F(SoundDevice, TightLoopNeverSeesAPairThatWasNeverPublished) {
       if (!Valid(t)) otherInvalid.store(t);
     }
   });
+  // Until the song has gone round at least once (or a bound far beyond).
   std::vector<uint32_t> changes{MusicTime()};
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-  while (std::chrono::steady_clock::now() < end) {
+  std::set<uint32_t> orders;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((orders.size() < 4 || changes.size() <= 20) && std::chrono::steady_clock::now() < end) {
     const uint32_t t = MusicTime();
     ASSERT_TRUE(Valid(t)) << t;
-    if (t != changes.back()) changes.push_back(t);
+    if (t != changes.back()) {
+      changes.push_back(t);
+      orders.insert(t / 64);
+    }
   }
   stop.store(true);
   other.join();
   EXPECT_EQ(otherInvalid.load(), 0xFFFFFFFFu);
-  // 400 ms of 9.8 ms rows: the song went round at least once.
   EXPECT_GT(changes.size(), 20u);
-  std::set<uint32_t> orders;
-  for (uint32_t t : changes) orders.insert(t / 64);
   EXPECT_EQ(orders.size(), 4u);
   sound::Close();
   EXPECT_EQ(sound::Output.kind, sound::OutputKind::kNone);

@@ -1,6 +1,5 @@
 // The set-up menu on the emulated text screen, worked by scripted keys.
-#include <cstdlib>
-
+#include "pulling_backend.h"
 #include "sound/setup.h"
 #include "sound/setup_menu.h"
 #include "sound_fixture.h"
@@ -102,29 +101,39 @@ TEST_F(SetupMenu, HeadlessOffersTheCaptureDevice) {
   EXPECT_EQ(list.selected, 0u);
 }
 
-TEST_F(SetupMenu, SdlDevicesWithTheDefaultFirstAndNoSoundLast) {
-  pc::SetBackend(nullptr);
-  const char* previous = std::getenv("SDL_AUDIODRIVER");
-  const std::string saved = previous != nullptr ? previous : "";
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  sound::DeviceList list = sound::ListDevices(sound::SetupValues{});
-  ASSERT_GE(list.entries.size(), 3u);
-  EXPECT_EQ(list.entries.front().label, "System default");
-  EXPECT_EQ(list.entries.back().label, "No Sound");
-  EXPECT_EQ(list.selected, 0u);
-  sound::SetupValues named{sound::DeviceChoice::kNamed, list.entries[1].name, 44100};
-  EXPECT_EQ(sound::ListDevices(named).selected, 1u);
-  // No audio at all: only No Sound.
-  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  list = sound::ListDevices(sound::SetupValues{});
-  ASSERT_EQ(list.entries.size(), 1u);
-  EXPECT_EQ(list.entries[0].label, "No Sound");
-  EXPECT_EQ(list.selected, 0u);
-  if (previous != nullptr) {
-    ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  } else {
-    ::unsetenv("SDL_AUDIODRIVER");
+TEST_F(SetupMenu, BackendOutputsWithTheDefaultFirstAndNoSoundLast) {
+  using sound::DeviceChoice;
+  struct Case {
+    const char* what;
+    pc::AudioOutputs outputs;
+    sound::SetupValues values;
+    std::vector<std::string> labels;
+    size_t selected;
+  };
+  const std::vector<std::string> names = {"Speakers", "Kopfh\xC3\xB6rer \xE2\x99\xAA"};
+  const std::vector<std::string> listed = {"System default", "Speakers", "Kopfh?rer ?", "No Sound"};
+  const Case cases[] = {
+      {"listed", {true, true, names}, {}, listed, 0},
+      {"named", {true, true, names}, {DeviceChoice::kNamed, names[1], 44100}, listed, 2},
+      {"unknown name", {true, true, names}, {DeviceChoice::kNamed, "Gone", 44100}, listed, 0},
+      {"none found", {true, false, {}}, {}, {"System default", "No Sound"}, 1},
+      {"a default it cannot list", {true, true, {}}, {}, {"System default", "No Sound"}, 0},
+      {"no sound at all", {false, false, {}}, {}, {"No Sound"}, 0},
+  };
+  for (const Case& c : cases) {
+    PullingBackend outputs;
+    outputs.outputs = c.outputs;
+    pc::SetBackend(&outputs);
+    const sound::DeviceList list = sound::ListDevices(c.values);
+    std::vector<std::string> labels;
+    for (const sound::DeviceEntry& entry : list.entries) labels.push_back(entry.label);
+    EXPECT_EQ(labels, c.labels) << c.what;
+    EXPECT_EQ(list.selected, c.selected) << c.what;
+    if (c.values.device == DeviceChoice::kNamed && list.selected == 2) {
+      EXPECT_EQ(list.entries[2].name, names[1]) << "the device keeps its own name";
+    }
   }
+  pc::SetBackend(&backend);
 }
 
 }  // namespace

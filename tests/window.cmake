@@ -11,3 +11,8 @@ if(TARGET permafrost)
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/no_display_test.sh $<TARGET_FILE:permafrost>)
   set_tests_properties(window_without_display PROPERTIES LABELS window TIMEOUT 60)
 endif()
+if(TARGET permafrost)
+  add_test(NAME window_plays_sound
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_sound_test.sh $<TARGET_FILE:permafrost> ${CMAKE_BINARY_DIR}/data)
+  set_tests_properties(window_plays_sound PROPERTIES LABELS window TIMEOUT 120)
+endif()

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/key_codes.h"
+
 namespace display {
 
 // A 65536-byte page addressed by a 16-bit offset: every offset wraps at
@@ -22,7 +24,7 @@ struct Page {
 inline constexpr uint16_t ScreenWidth = 320;
 inline constexpr uint16_t ScreenHeight = 200;
 inline constexpr uint16_t ScreenBytes = 64000;
-inline constexpr uint16_t EscKey = 0x011B;
+inline constexpr uint16_t EscKey = pc::kKeyEsc;
 
 // The offset of (x, y) formed in 16 bits.
 inline uint16_t PixelOffset(int32_t x, int32_t y) {

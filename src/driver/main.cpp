@@ -1,4 +1,5 @@
-// The show's entry: the window backend on the main thread, the show on its own.
+// The show's entry: the window backend on the main thread runs the show on its own.
+#include "driver/driver.h"
 #include "platform/window.h"
 
-int main() { return pc::RunInWindow(); }
+int main() { return pc::RunInWindow(&driver::RunProgram); }

@@ -1,7 +1,8 @@
 // The headless backend: a virtual clock that advances exactly one retrace
 // period per WaitRetrace, key presses scripted at given retraces, and every
 // retrace's picture handed to the frame listeners. Runs are reproducible bit
-// for bit.
+// for bit. It offers no real clock and no audio outputs: the sound system
+// renders the sound track per retrace for the capture.
 #pragma once
 
 #include <cstdint>

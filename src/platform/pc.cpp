@@ -116,6 +116,7 @@ void ResetMachine() {
 
 void SetBackend(Backend* b) { backend = b; }
 Backend* CurrentBackend() { return backend; }
+BackendOffers CurrentOffers() { return backend != nullptr ? backend->Offers() : BackendOffers{}; }
 
 void AddRetraceListener(RetraceListener listener, void* context, int order) {
   auto at = std::find_if(listeners.begin(), listeners.end(),
@@ -128,17 +129,19 @@ void RemoveRetraceListener(RetraceListener listener, void* context) {
                 [&](const Listener& l) { return l.function == listener && l.context == context; });
 }
 
-Frame CurrentFrame() {
+Frame FrameOf(const Machine& m) {
   Frame frame;
-  frame.retrace = machine.retrace;
-  frame.mode = machine.videoMode;
-  frame.videoMemory = machine.videoMemory.data();
-  frame.textMemory = machine.textMemory.data();
-  frame.dac = machine.dac.data();
-  frame.cursorColumn = machine.cursorColumn;
-  frame.cursorRow = machine.cursorRow;
+  frame.retrace = m.retrace;
+  frame.mode = m.videoMode;
+  frame.videoMemory = m.videoMemory.data();
+  frame.textMemory = m.textMemory.data();
+  frame.dac = m.dac.data();
+  frame.cursorColumn = m.cursorColumn;
+  frame.cursorRow = m.cursorRow;
   return frame;
 }
+
+Frame CurrentFrame() { return FrameOf(machine); }
 
 void CompleteRetrace() {
   ++machine.retrace;

@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/audio.h"
+#include "platform/key_codes.h"
+
 namespace pc {
 
 inline constexpr uint32_t kVideoMemorySize = 64000;  // A000:0000, mode 13h
@@ -22,17 +25,6 @@ inline constexpr uint8_t kModeGraphics = 0x13;
 // The vertical retrace: 25.175 MHz dot clock over 800 x 449 dots.
 inline constexpr uint64_t kRetraceNumerator = 1796;      // seconds per retrace =
 inline constexpr uint64_t kRetraceDenominator = 125875;  //   1796 / 125875
-
-// Key codes as the BIOS keyboard services give them: scan code x 256 + character.
-inline constexpr uint16_t kKeyEsc = 0x011B;
-inline constexpr uint16_t kKeyEnter = 0x1C0D;
-inline constexpr uint16_t kKeyUp = 0x48E0;
-inline constexpr uint16_t kKeyDown = 0x50E0;
-inline constexpr uint16_t kKeyLeft = 0x4BE0;
-inline constexpr uint16_t kKeyRight = 0x4DE0;
-inline constexpr uint16_t kKeyPageUp = 0x49E0;
-inline constexpr uint16_t kKeyPageDown = 0x51E0;
-inline constexpr uint16_t kKeySpace = 0x3920;
 
 // The machine as the show sees it.
 struct Machine {
@@ -69,6 +61,19 @@ struct Backend {
   // The program stops with a message on the text screen: a window keeps it
   // shown until a key is pressed or the window is closed.
   virtual void HoldMessage() {}
+
+  // What it offers; the default is a machine without a clock or sound of its own.
+  virtual BackendOffers Offers() const { return {}; }
+  // The sound side, for a backend that offers audio outputs.
+  virtual AudioOutputs ListAudioOutputs() { return {}; }
+  // Opens the output and starts pulling; false when it cannot.
+  virtual bool OpenAudio(const AudioRequest&) { return false; }
+  // Stops pulling: returns once the last pull has ended.
+  virtual void CloseAudio() {}
+  // Holds the pulls off for a moment, while the sound system changes what
+  // they render.
+  virtual void LockAudio() {}
+  virtual void UnlockAudio() {}
 };
 
 Machine& M();
@@ -77,6 +82,8 @@ Machine& M();
 void ResetMachine();
 void SetBackend(Backend* backend);
 Backend* CurrentBackend();
+// What the current backend offers; with none, what the default offers.
+BackendOffers CurrentOffers();
 
 // Called by backends at each retrace: counts it and hands the frame to the
 // listeners (sound rendering, capture) and then to the display.
@@ -87,6 +94,8 @@ using RetraceListener = void (*)(const Frame& frame, void* context);
 void AddRetraceListener(RetraceListener listener, void* context, int order = 0);
 void RemoveRetraceListener(RetraceListener listener, void* context);
 void CompleteRetrace();
+// The picture of a machine: of the running one, or of a copy of it.
+Frame FrameOf(const Machine& machine);
 Frame CurrentFrame();
 
 // BIOS video: set a mode (3 or 13h). Clears the mode's memory, loads the

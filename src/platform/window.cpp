@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
-#include "driver/driver.h"
 #include "platform/pc.h"
 #include "platform/render.h"
+#include "platform/window_audio.h"
 #include "platform/window_keys.h"
 
 namespace pc {
@@ -79,6 +79,13 @@ struct WindowBackend : Backend {
   // cursor and blinking text keep their rhythm.
   void WaitForKey() override { WaitRetrace(); }
 
+  BackendOffers Offers() const override { return {.realClock = true, .audioOutputs = true}; }
+  AudioOutputs ListAudioOutputs() override { return SdlAudioOutputs(); }
+  bool OpenAudio(const AudioRequest& request) override { return OpenSdlAudio(request); }
+  void CloseAudio() override { CloseSdlAudio(); }
+  void LockAudio() override { LockSdlAudio(); }
+  void UnlockAudio() override { UnlockSdlAudio(); }
+
   void HoldMessage() override {
     uint64_t seen = 0;
     {
@@ -140,15 +147,7 @@ SDL_Rect FitFourThree(int w, int h) {
 void Present(Screen& s) {
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(s.renderer, &outW, &outH);
-  Frame frame;
-  frame.retrace = s.machine.retrace;
-  frame.mode = s.machine.videoMode;
-  frame.videoMemory = s.machine.videoMemory.data();
-  frame.textMemory = s.machine.textMemory.data();
-  frame.dac = s.machine.dac.data();
-  frame.cursorColumn = s.machine.cursorColumn;
-  frame.cursorRow = s.machine.cursorRow;
-  RenderFrame(frame, s.image);
+  RenderFrame(FrameOf(s.machine), s.image);
   EnsureTextures(s, outH);
   SDL_UpdateTexture(s.source, nullptr, s.image.pixels.data(), s.width * 4);
   SDL_SetRenderTarget(s.renderer, s.upscaled);
@@ -253,7 +252,7 @@ void EventLoop(Screen& screen, Shared& shared) {
 
 }  // namespace
 
-int RunInWindow() {
+int RunInWindow(Program program) {
   // Never destroyed: should Xlib end the process from its error handler while
   // the show thread still runs, exit() must not tear them down under it.
   static Screen& screen = *new Screen;
@@ -262,8 +261,8 @@ int RunInWindow() {
   ResetMachine();
   static WindowBackend& backend = *new WindowBackend(shared);
   SetBackend(&backend);
-  std::thread show([] {
-    const int status = driver::RunProgram();
+  std::thread show([program] {
+    const int status = program();
     std::lock_guard<std::mutex> guard(shared.lock);
     shared.status = status;
     shared.showDone = true;

@@ -3,7 +3,10 @@
 
 namespace pc {
 
-// Runs the whole program in a window and returns its exit status.
-int RunInWindow();
+// The whole program on the current backend; returns the exit status.
+using Program = int (*)();
+
+// Runs `program` in a window on a thread of its own and returns its exit status.
+int RunInWindow(Program program);
 
 }  // namespace pc

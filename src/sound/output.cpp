@@ -4,7 +4,6 @@
 #include <array>
 #include <chrono>
 
-#include "platform/headless.h"
 #include "platform/pc.h"
 #include "sound/row_log.h"
 #include "sound/setup.h"
@@ -112,7 +111,7 @@ uint16_t OpenOutput(OutputKind kind, const std::string& deviceName, uint32_t mix
       break;
     case OutputKind::kSilent:
       ResetStream(mixingRate, 0);
-      Output.clockDriven = injected.clock != nullptr || !IsHeadless();
+      Output.clockDriven = injected.clock != nullptr || pc::CurrentOffers().realClock;
       Output.originMicros = NowMicros();
       Output.originRetrace = pc::M().retrace;
       pc::AddRetraceListener(&SilentRetrace, nullptr);

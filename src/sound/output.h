@@ -1,7 +1,8 @@
-// Where the rendered stream goes: an SDL playback device (rendered on SDL's
-// audio thread), the headless capture device (rendered per retrace on the
-// show thread and handed to the capture sink) or No Sound (rendered
-// silently on the show thread against the clock).
+// Where the rendered stream goes: the backend's playback device (rendered
+// on the backend's audio thread), the capture device of a backend without
+// audio outputs (rendered per retrace on the show thread and handed to the
+// capture sink) or No Sound (rendered silently on the show thread against
+// the clock).
 #pragma once
 
 #include <atomic>
@@ -10,6 +11,10 @@
 
 #include "sound/sound.h"
 
+namespace pc {
+struct Backend;
+}
+
 namespace sound {
 
 enum class OutputKind : uint8_t { kNone, kDevice, kCapture, kSilent };
@@ -17,8 +22,8 @@ enum class OutputKind : uint8_t { kNone, kDevice, kCapture, kSilent };
 struct OutputState {
   OutputKind kind = OutputKind::kNone;
   uint32_t mixingRate = 44100;
-  // The device.
-  uint32_t deviceId = 0;
+  // The device: the backend that pulls, and the frames of every pull.
+  pc::Backend* device = nullptr;
   uint32_t bufferFrames = 0;
   // The device's timing: frame << 32 | the clock's microseconds (low 32
   // bits) at which that frame is heard.
@@ -44,7 +49,7 @@ void PublishHeardNow();
 // The clock of No Sound and of the device's timing.
 uint64_t NowMicros();
 
-// The SDL device (output_device.cpp).
+// The backend's device (output_device.cpp).
 uint16_t OpenDevice(const std::string& deviceName, uint32_t mixingRate);
 void CloseDevice();
 void LockDevice();

@@ -1,14 +1,10 @@
 #include "sound/setup.h"
 
-#include <SDL.h>
-
-#include "platform/headless.h"
+#include "platform/pc.h"
 
 namespace sound {
 
 SetupValues Setup;
-
-bool IsHeadless() { return dynamic_cast<pc::HeadlessBackend*>(pc::CurrentBackend()) != nullptr; }
 
 namespace {
 
@@ -34,12 +30,11 @@ size_t FindSelected(const DeviceList& list, const SetupValues& values) {
   return 0;
 }
 
-void AddSdlDevices(DeviceList& list, int count) {
+void AddOutputs(DeviceList& list, const pc::AudioOutputs& outputs) {
+  if (!outputs.running) return;
   list.entries.push_back({"System default", DeviceChoice::kSystemDefault, ""});
-  for (int i = 0; i < count; ++i) {
-    const char* name = SDL_GetAudioDeviceName(i, 0);
-    if (name == nullptr) continue;
-    list.entries.push_back({TextModeLabel(name), DeviceChoice::kNamed, name});
+  for (const std::string& name : outputs.names) {
+    list.entries.push_back({TextModeLabel(name.c_str()), DeviceChoice::kNamed, name});
   }
 }
 
@@ -47,23 +42,19 @@ void AddSdlDevices(DeviceList& list, int count) {
 
 DeviceList ListDevices(const SetupValues& values) {
   DeviceList list;
-  if (IsHeadless()) {
+  if (!pc::CurrentOffers().audioOutputs) {
     list.entries.push_back({"Capture", DeviceChoice::kSystemDefault, ""});
     list.entries.push_back({"No Sound", DeviceChoice::kNoSound, ""});
     list.selected = FindSelected(list, values);
     return list;
   }
-  int count = 0;
-  const bool audio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  if (audio) {
-    count = SDL_GetNumAudioDevices(0);
-    AddSdlDevices(list, count);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
+  const pc::AudioOutputs outputs = pc::CurrentBackend()->ListAudioOutputs();
+  AddOutputs(list, outputs);
   list.entries.push_back({"No Sound", DeviceChoice::kNoSound, ""});
   list.selected = FindSelected(list, values);
-  const bool noDevice = !audio || count == 0;
-  if (noDevice && values.device != DeviceChoice::kNoSound) list.selected = list.entries.size() - 1;
+  if (!outputs.found && values.device != DeviceChoice::kNoSound) {
+    list.selected = list.entries.size() - 1;
+  }
   return list;
 }
 

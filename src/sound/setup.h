@@ -9,7 +9,7 @@
 namespace sound {
 
 enum class DeviceChoice : uint8_t {
-  kSystemDefault,  // the system's default playback device; headless: the capture device
+  kSystemDefault,  // the system's default playback device, or the capture device
   kNamed,          // the playback device of that name
   kNoSound,        // no device: the module plays silently against the clock
 };
@@ -37,11 +37,9 @@ struct DeviceList {
   size_t selected = 0;
 };
 
-// Headless: the capture device and "No Sound". Otherwise every playback
-// device SDL reports, the system default first, and "No Sound"
-// (preselected when SDL reports no device).
+// A backend without audio outputs: the capture device and "No Sound".
+// Otherwise the system default and every output the backend lists, then
+// "No Sound" (preselected when the backend reports no output).
 DeviceList ListDevices(const SetupValues& values);
-
-bool IsHeadless();
 
 }  // namespace sound

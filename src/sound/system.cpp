@@ -17,7 +17,7 @@ namespace {
 
 OutputKind ChosenOutput() {
   if (Setup.device == DeviceChoice::kNoSound) return OutputKind::kSilent;
-  return IsHeadless() ? OutputKind::kCapture : OutputKind::kDevice;
+  return pc::CurrentOffers().audioOutputs ? OutputKind::kDevice : OutputKind::kCapture;
 }
 
 bool Registered(const Module* module) {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "imageio/png_write.h"
+
 namespace content {
 namespace {
 
@@ -13,32 +15,6 @@ struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<FILE, FileCloser>;
-
-bool WritePng(const std::string& path, int width, int height, int colourType,
-              const std::vector<png_color>& plte, const std::vector<uint8_t>& data,
-              int bytesPerPixel) {
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) return false;
-  std::vector<png_bytep> rows(height);
-  for (int y = 0; y < height; ++y) {
-    rows[y] = const_cast<png_bytep>(data.data() + static_cast<size_t>(y) * width * bytesPerPixel);
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, width, height, 8, colourType, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!plte.empty()) png_set_PLTE(png, info, plte.data(), static_cast<int>(plte.size()));
-  png_set_rows(png, info, rows.data());
-  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
 
 // Reading in a function without C++ objects of its own, so that libpng's
 // error jump skips no destructor.
@@ -104,17 +80,18 @@ const char* ReadInto(FILE* file, PngPicture* out, std::vector<png_bytep>* rows) 
 
 bool WriteIndexedPng(const std::string& path, int width, int height, const Palette& palette,
                      const std::vector<uint8_t>& indices) {
-  std::vector<png_color> plte(256);
+  uint8_t plte[256 * 3];
   for (int i = 0; i < 256; ++i) {
-    Rgb c = palette.Shown(i);
-    plte[i] = {static_cast<png_byte>(c.r + 0.5), static_cast<png_byte>(c.g + 0.5),
-               static_cast<png_byte>(c.b + 0.5)};
+    const Rgb c = palette.Shown(i);
+    plte[i * 3 + 0] = static_cast<uint8_t>(c.r + 0.5);
+    plte[i * 3 + 1] = static_cast<uint8_t>(c.g + 0.5);
+    plte[i * 3 + 2] = static_cast<uint8_t>(c.b + 0.5);
   }
-  return WritePng(path, width, height, PNG_COLOR_TYPE_PALETTE, plte, indices, 1);
+  return imageio::WritePngIndexed(path, indices.data(), width, height, plte, 256);
 }
 
 bool WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
-  return WritePng(path, width, height, PNG_COLOR_TYPE_RGB, {}, rgb, 3);
+  return imageio::WritePngRgbBytes(path, rgb.data(), width, height);
 }
 
 bool ReadPng(const std::string& path, PngPicture& picture, std::string& error) {

@@ -6,34 +6,86 @@
 #include <vector>
 
 namespace imageio {
+namespace {
 
-bool WritePngRgb(const std::string& path, const uint32_t* pixels, int width, int height) {
+struct Layout {
+  int width = 0;
+  int height = 0;
+  int colourType = PNG_COLOR_TYPE_RGB;
+  const uint8_t* palette = nullptr;  // indexed: `entries` triples
+  int entries = 0;
+};
+
+// Row y of the picture as the file holds it: straight from the bytes, or
+// packed into `scratch` (width * 3 bytes) from 0xAARRGGBB pixels.
+using RowOf = const uint8_t* (*)(const void* pixels, const Layout& layout, int y, uint8_t* scratch);
+
+const uint8_t* BytesRow(const void* pixels, const Layout& layout, int y, uint8_t*) {
+  const int bytesPerPixel = layout.colourType == PNG_COLOR_TYPE_PALETTE ? 1 : 3;
+  return static_cast<const uint8_t*>(pixels) +
+         static_cast<size_t>(y) * layout.width * bytesPerPixel;
+}
+
+const uint8_t* PackedRow(const void* pixels, const Layout& layout, int y, uint8_t* scratch) {
+  const uint32_t* row =
+      static_cast<const uint32_t*>(pixels) + static_cast<size_t>(y) * layout.width;
+  for (int x = 0; x < layout.width; ++x) {
+    scratch[x * 3 + 0] = static_cast<uint8_t>(row[x] >> 16);
+    scratch[x * 3 + 1] = static_cast<uint8_t>(row[x] >> 8);
+    scratch[x * 3 + 2] = static_cast<uint8_t>(row[x]);
+  }
+  return scratch;
+}
+
+// libpng's error jump lands in here: no C++ objects of its own, so that
+// the jump skips no destructor.
+bool WriteTo(FILE* file, const Layout& layout, const png_color* plte, const void* pixels,
+             RowOf rowOf, uint8_t* scratch) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width),
+               static_cast<png_uint_32>(layout.height), 8, layout.colourType, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (layout.entries > 0) png_set_PLTE(png, info, plte, layout.entries);
+  png_write_info(png, info);
+  for (int y = 0; y < layout.height; ++y) png_write_row(png, rowOf(pixels, layout, y, scratch));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+bool Write(const std::string& path, const Layout& layout, const void* pixels, RowOf rowOf) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  bool ok = false;
-  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
-  if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
-        row[x * 3 + 0] = static_cast<uint8_t>(p >> 16);
-        row[x * 3 + 1] = static_cast<uint8_t>(p >> 8);
-        row[x * 3 + 2] = static_cast<uint8_t>(p);
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    ok = true;
+  std::vector<uint8_t> scratch(static_cast<size_t>(layout.width) * 3);
+  std::vector<png_color> plte(static_cast<size_t>(layout.entries));
+  for (size_t i = 0; i < plte.size(); ++i) {
+    plte[i] = {layout.palette[i * 3], layout.palette[i * 3 + 1], layout.palette[i * 3 + 2]};
   }
-  png_destroy_write_struct(&png, &info);
+  const bool ok = WriteTo(file, layout, plte.data(), pixels, rowOf, scratch.data());
   return std::fclose(file) == 0 && ok;
+}
+
+}  // namespace
+
+bool WritePngRgb(const std::string& path, const uint32_t* pixels, int width, int height) {
+  return Write(path, {width, height, PNG_COLOR_TYPE_RGB}, pixels, &PackedRow);
+}
+
+bool WritePngRgbBytes(const std::string& path, const uint8_t* rgb, int width, int height) {
+  return Write(path, {width, height, PNG_COLOR_TYPE_RGB}, rgb, &BytesRow);
+}
+
+bool WritePngIndexed(const std::string& path, const uint8_t* indices, int width, int height,
+                     const uint8_t* palette, int entries) {
+  if (entries < 1 || entries > 256) return false;
+  return Write(path, {width, height, PNG_COLOR_TYPE_PALETTE, palette, entries}, indices, &BytesRow);
 }
 
 }  // namespace imageio

@@ -1,0 +1,10 @@
+# The driver: start-up, the timeline, shut-down; the show's clock and Random.
+# Random is the one piece that the layers below reach (the library load seeds it).
+set(PERMAFROST_RANDOM_SOURCES ${CMAKE_CURRENT_LIST_DIR}/random.cpp)
+set(PERMAFROST_DRIVER_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/driver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/timeline.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/music_time.cpp
+  ${PERMAFROST_RANDOM_SOURCES})
+# The program's entry: the window backend running the driver.
+set(PERMAFROST_ENTRY_SOURCES ${CMAKE_CURRENT_LIST_DIR}/main.cpp)

@@ -1,0 +1,17 @@
+# The platform: the emulated PC and the backends under it.
+# The machine itself: memory, DAC, key buffer, retrace, DOS files.
+set(PERMAFROST_PC_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/pc.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dos_files.cpp)
+# The headless backend, and the picture and key names it shares with the window.
+set(PERMAFROST_HEADLESS_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/headless.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/key_names.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/render.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/render_text.cpp)
+set(PERMAFROST_PLATFORM_SOURCES ${PERMAFROST_PC_SOURCES} ${PERMAFROST_HEADLESS_SOURCES})
+# The window backend: SDL2's window, keys and audio. The only sources that use SDL.
+set(PERMAFROST_WINDOW_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_audio.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_keys.cpp)

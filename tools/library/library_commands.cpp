@@ -15,7 +15,11 @@ namespace {
 bool LoadLibrary(const std::string& path, Library& library, ToolOutput& output) {
   std::vector<uint8_t> bytes;
   std::string reason;
-  if (!ReadWholeFile(path, bytes, reason) || !ReadLibrary(std::move(bytes), library, reason)) {
+  if (!ReadWholeFile(path, bytes, reason)) {
+    Refuse(output, reason);
+    return false;
+  }
+  if (!ReadLibrary(std::move(bytes), library, reason)) {
     Refuse(output, path + ": " + reason);
     return false;
   }

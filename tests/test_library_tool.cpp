@@ -384,6 +384,27 @@ TEST_F(Tool, HostileEntryNamesAreRefusedAndReported) {
   EXPECT_FALSE(fs::exists("/tmp/EVIL"));
 }
 
+// The exit status of a program whose standard output is a pipe that nobody
+// reads any more.
+int IntoClosedPipe(std::vector<std::string> command) {
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  int ends[2];
+  if (pipe(ends) != 0) return -1;
+  close(ends[0]);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(ends[1], STDOUT_FILENO);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(ends[1]);
+  int result = 0;
+  waitpid(child, &result, 0);
+  return WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+}
+
 TEST(ToolProgram, ExitStatusesOfTheInstalledProgram) {
   const std::string program = std::string(PERMAFROST_BINARY_DIR) + "/tools/library/permafrost-lib";
   const auto status = [&](const std::string& arguments) {
@@ -396,8 +417,7 @@ TEST(ToolProgram, ExitStatusesOfTheInstalledProgram) {
   // Standard output on a full disk, and into a pipe that is closed.
   const std::string library = std::string(PERMAFROST_BINARY_DIR) + "/tests/DEMO.LIB";
   EXPECT_EQ(status(program + " list " + library + " > /dev/full"), 74);
-  EXPECT_EQ(status(program + " extract " + library + " HAUZE.BMP - | true; exit ${PIPESTATUS[0]}"),
-            74);
+  EXPECT_EQ(IntoClosedPipe({program, "extract", library, "HAUZE.BMP", "-"}), 74);
 }
 
 }  // namespace

@@ -395,17 +395,17 @@ TEST_F(Import, RefusesPicturesThatDoNotFit) {
   std::vector<uint8_t> rgb(100 * 50 * 3, 7);
   ASSERT_TRUE(content::WriteRgbPng(Path("small.png"), 100, 50, rgb));
   std::string said;
-  EXPECT_EQ(Tool({"picture", Path("small.png"), Path("HAUZE.BMP")}, &said), libtool::kToolRefused);
+  EXPECT_EQ(Tool({"picture", Path("small.png"), Path("HAUZE.BMP")}, &said), libtool::kToolBadInput);
   EXPECT_NE(said.find("must be 320 x 200"), std::string::npos) << said;
-  EXPECT_EQ(Tool({"bitmap", Path("small.png"), Path("NY-HB.RAW")}, &said), libtool::kToolRefused);
+  EXPECT_EQ(Tool({"bitmap", Path("small.png"), Path("NY-HB.RAW")}, &said), libtool::kToolBadInput);
   EXPECT_EQ(Tool({"picture", "--colours", "40-20", Path("small.png"), Path("X.BMP")}, &said),
-            libtool::kToolRefused);
-  EXPECT_EQ(Tool({"picture", Path("missing.png"), Path("X.BMP")}, &said), libtool::kToolRefused);
+            libtool::kToolUsage);
+  EXPECT_EQ(Tool({"picture", Path("missing.png"), Path("X.BMP")}, &said), libtool::kToolBadInput);
   // An indexed picture whose colours leave the entry's range.
   content::Palette palette;
   std::vector<uint8_t> indices(64000, 200);
   ASSERT_TRUE(content::WriteIndexedPng(Path("wide.png"), 320, 200, palette, indices));
-  EXPECT_EQ(Tool({"picture", Path("wide.png"), Path("HAUZE.BMP")}, &said), libtool::kToolRefused);
+  EXPECT_EQ(Tool({"picture", Path("wide.png"), Path("HAUZE.BMP")}, &said), libtool::kToolBadInput);
   EXPECT_NE(said.find("colour 200"), std::string::npos) << said;
 }
 
@@ -450,7 +450,7 @@ TEST_F(Import, SampleIsMadeMonoAt22050HzIn8BitSigned) {
   // Three seconds do not fit.
   WriteWave(Path("long.wav"), 22050, 1, std::vector<int16_t>(3 * 22050, 100));
   std::string said;
-  EXPECT_EQ(Tool({"sample", Path("long.wav"), Path("LONG.SMP")}, &said), libtool::kToolRefused);
+  EXPECT_EQ(Tool({"sample", Path("long.wav"), Path("LONG.SMP")}, &said), libtool::kToolBadInput);
   EXPECT_NE(said.find("65518"), std::string::npos) << said;
 }
 

@@ -1,6 +1,7 @@
 // The data library: opening (sizes, memory, scrambling, Random), lookups,
 // and what damaged or missing files get.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -234,14 +235,12 @@ TEST_F(Library, NoEntriesOrANegativeCountFindsNothing) {
 }
 
 TEST_F(Library, DamagedDirectoryFields) {
-  // The file is 54 + 5 x 22 + 100 = 264 bytes, its block 1024 bytes.
-  const std::vector<LibraryEntry> entries = {
-      Entry("LONG.BIN", 200, 4), Entry("FAR.BIN", 1022, 4), Entry("WRAP.BIN", 0xFFFFFFF0u, 4),
-      Entry("HUGE.BIN", 164, 0xFFFFFFFFu), Entry("OK.BIN", 170, 4)};
-  std::vector<uint8_t> file = RawLibrary(5, entries, 100);
+  // The file is 54 + 2 x 22 + 100 = 198 bytes, its block 1024 bytes.
+  const std::vector<LibraryEntry> entries = {Entry("LONG.BIN", 100, 4), Entry("OK.BIN", 170, 4)};
+  std::vector<uint8_t> file = RawLibrary(2, entries, 100);
   file[kLibraryHeaderSize] = 14;  // LONG.BIN's name length: above 13
   file[kLibraryHeaderSize + 1 + 13] = 'X';
-  for (size_t i = 164; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i);
+  for (size_t i = 98; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i);
   const XmsHandle handle = Open(file);
   ASSERT_NE(handle, 0);
   EXPECT_EQ(ExitOf([&] { LibraryEntrySize(handle, "LONG.BIN"); }), 1) << "never matches";
@@ -249,40 +248,57 @@ TEST_F(Library, DamagedDirectoryFields) {
 
   std::array<uint8_t, 8> buffer{};
   buffer.fill(0xEE);
-  EXPECT_EQ(ExitOf([&] { LoadLibraryEntry(handle, "FAR.BIN", buffer.data(), 0, 4); }), kNoExit);
+  EXPECT_EQ(ExitOf([&] { LoadLibraryEntry(handle, "OK.BIN", buffer.data(), 900, 4); }), kNoExit);
   EXPECT_EQ(buffer[0], 0xEE) << "past the block: the move fails, the buffer stays";
-  EXPECT_EQ(LibraryEntrySize(handle, "HUGE.BIN"), 0xFFFFFFFFu);
-  // The offset and the skip are summed in 32 bits: 0xFFFFFFF0 + 0x20 = 0x10.
-  LoadLibraryEntry(handle, "WRAP.BIN", buffer.data(), 0x20, 2);
-  EXPECT_EQ(buffer[0], file[0x10]);
   LoadLibraryEntry(handle, "OK.BIN", buffer.data(), 0, 4);
   EXPECT_EQ(buffer[0], 170);
 }
 
-TEST_F(Library, TruncatedAtEveryOffset) {
-  const std::vector<libtool::PackedFile> files = {{"A.BMP", Bytes(40, 1)}, {"B.RAW", Bytes(33, 2)}};
-  const std::vector<uint8_t> whole = Pack(files, true);
-  const std::vector<uint8_t> plain = Pack(files, false);
-  const size_t dataStart = LibraryDataStart(2);
-  for (size_t cut = 0; cut <= whole.size(); ++cut) {
+// An entry that reaches past the end of the file makes the library damaged:
+// the same read error as a directory cut short, whether it is ever asked for
+// or not.
+TEST_F(Library, EntriesReachingPastTheEndAreDiskReadErrors) {
+  struct Case {
+    LibraryEntry entry;
+    int status;
+  } cases[] = {
+      {Entry("END.BIN", 166, 10), kNoExit},  // ends exactly at the end of the file
+      {Entry("EMPTY.BIN", 176, 0), kNoExit},
+      {Entry("FAR.BIN", 1022, 4), 100},
+      {Entry("ONE.BIN", 167, 10), 100},
+      {Entry("WRAP.BIN", 0xFFFFFFF0u, 0x20), 100},  // wraps in 32 bits, not in the check
+      {Entry("HUGE.BIN", 164, 0xFFFFFFFFu), 100},
+      {Entry("PAST.BIN", 177, 0), 100},
+  };
+  for (const Case& c : cases) {
     ResetXmsState();
     XmsStartUp();
-    const std::vector<uint8_t> file(whole.begin(), whole.begin() + static_cast<long>(cut));
-    XmsHandle handle = 0;
-    const int status = ExitOf([&] { handle = Open(file); });
-    if (cut < dataStart) {
-      EXPECT_EQ(status, 100) << "cut at " << cut;
+    // 54 + 2 x 22 + 78 = 176 bytes; the damaged entry comes second.
+    const std::vector<uint8_t> file = RawLibrary(2, {Entry("A.BIN", 98, 4), c.entry}, 78);
+    EXPECT_EQ(ExitOf([&] { Open(file); }), c.status)
+        << reinterpret_cast<const char*>(c.entry.name + 1);
+    if (c.status == kNoExit) continue;
+    EXPECT_EQ(pc::CapturedStdout(),
+              "Runtime error 100: Disk read error: DEMO.LIB (in " + folder.string() + ")\n");
+  }
+}
+
+TEST_F(Library, TruncatedAtEveryOffset) {
+  const std::vector<libtool::PackedFile> files = {{"A.BMP", Bytes(40, 1)}, {"B.RAW", Bytes(33, 2)}};
+  for (bool scrambled : {true, false}) {
+    const std::vector<uint8_t> whole = Pack(files, scrambled);
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+      ResetXmsState();
+      XmsStartUp();
+      const std::vector<uint8_t> file(whole.begin(), whole.begin() + static_cast<long>(cut));
+      EXPECT_EQ(ExitOf([&] { Open(file); }), 100) << "cut at " << cut;
       EXPECT_EQ(pc::CapturedStdout().rfind("Runtime error 100: Disk read error: DEMO.LIB", 0), 0u)
           << pc::CapturedStdout();
-      continue;
     }
-    ASSERT_EQ(status, kNoExit) << "cut at " << cut;
-    std::array<uint8_t, 40> buffer{};
-    LoadLibraryEntry(handle, "a.bmp", buffer.data(), 0, 40);
-    const size_t kept = std::min<size_t>(40, cut > dataStart ? cut - dataStart : 0);
-    EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + static_cast<long>(kept),
-                           plain.begin() + static_cast<long>(dataStart)))
-        << "cut at " << cut;
+    ResetXmsState();
+    XmsStartUp();
+    const XmsHandle handle = Open(whole);
+    ASSERT_NE(handle, 0);
     EXPECT_EQ(LibraryEntrySize(handle, "B.RAW"), 33u);
   }
 }
@@ -297,6 +313,25 @@ TEST_F(Library, MissingOrUnreadableFilesAreRunTimeErrors) {
   Write({1, 2, 3}, "FILE");
   EXPECT_EQ(ExitOf([&] { OpenDataLibrary((folder / "FILE" / "X.LIB").string()); }), 3);
   EXPECT_EQ(pc::M().videoMode, pc::kModeText);
+}
+
+// Only a regular file is a library: a FIFO would hold the open up for ever,
+// a device would be read without end. Each is refused at once.
+TEST_F(Library, SpecialFilesAreRefusedWithoutWaiting) {
+  const fs::path path = folder / "DEMO.LIB";
+  const std::function<void()> makers[] = {
+      [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+      [&] { fs::create_symlink("/dev/zero", path); },
+      [&] { fs::create_symlink("/dev/null", path); },
+      [&] { fs::create_directory(path); },
+  };
+  for (const auto& make : makers) {
+    fs::remove_all(path);
+    make();
+    EXPECT_EQ(ExitOf([&] { OpenDataLibrary(path.string()); }), 5);
+    EXPECT_EQ(pc::CapturedStdout(),
+              "Runtime error 5: File access denied: DEMO.LIB (in " + folder.string() + ")\n");
+  }
 }
 
 TEST_F(Library, CloseReleasesTheBlock) {

@@ -2,11 +2,13 @@
 // own): the audio thread renders, other threads read MusicTime at any moment.
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <set>
 #include <thread>
 
 #include "pulling_backend.h"
 #include "sound/output.h"
+#include "sound/row_log.h"
 #include "sound/system.h"
 #include "sound_fixture.h"
 
@@ -94,23 +96,26 @@ TEST_F(SoundDevice, TightLoopNeverSeesAPairThatWasNeverPublished) {
       if (!Valid(t)) otherInvalid.store(t);
     }
   });
-  // Until the song has gone round at least once (or a bound far beyond).
-  std::vector<uint32_t> changes{MusicTime()};
+  // Until the renderer has gone round the song (33 rows) three times and
+  // this thread has seen every order: no clock is consulted, however slowly
+  // the machine runs.
   std::set<uint32_t> orders;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while ((orders.size() < 4 || changes.size() <= 20) && std::chrono::steady_clock::now() < end) {
+  uint32_t invalid = 0xFFFFFFFF;
+  while (invalid == 0xFFFFFFFF && (sound::Rows.count.load() < 100 || orders.size() < 4)) {
     const uint32_t t = MusicTime();
-    ASSERT_TRUE(Valid(t)) << t;
-    if (t != changes.back()) {
-      changes.push_back(t);
-      orders.insert(t / 64);
-    }
+    if (!Valid(t)) invalid = t;
+    orders.insert(t / 64);
   }
   stop.store(true);
   other.join();
+  EXPECT_EQ(invalid, 0xFFFFFFFFu);
   EXPECT_EQ(otherInvalid.load(), 0xFFFFFFFFu);
-  EXPECT_GT(changes.size(), 20u);
-  EXPECT_EQ(orders.size(), 4u);
+  // Every row start the renderer noted is one the song takes.
+  const uint32_t count = sound::Rows.count.load();
+  for (uint32_t i = count > sound::kRowLogSize ? count - sound::kRowLogSize : 0; i < count; ++i) {
+    const auto word = static_cast<uint32_t>(sound::Rows.starts[i % sound::kRowLogSize].load());
+    EXPECT_TRUE(Valid((word >> 16) * 64 + (word & 0xFFFF))) << std::hex << word;
+  }
   sound::Close();
   EXPECT_EQ(sound::Output.kind, sound::OutputKind::kNone);
 }
@@ -127,7 +132,9 @@ TEST_F(SoundDevice, BurstsAndStopWhileTheAudioThreadRuns) {
   ASSERT_EQ(sound::DeviceAddSample(sampleSpec, &burst), 0);
   for (int i = 0; i < 200; ++i) {
     sound::TriggerSample(burst, 22050 + i, 64, static_cast<int16_t>(i % 129 - 64));
-    if (i % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Now and then until the audio thread has rendered another row.
+    const uint32_t rows = sound::Rows.count.load();
+    while (i % 50 == 0 && sound::Rows.count.load() == rows) std::this_thread::yield();
   }
   sound::StopModule(module);
   sound::FreeModule(module);

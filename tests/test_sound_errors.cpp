@@ -1,5 +1,7 @@
 // The error report: each failure ends the program with its message, after
 // the sound has been shut down.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <fstream>
 
@@ -42,9 +44,25 @@ TEST_F(SoundErrors, StartUpFailuresEndWithTheirMessage) {
       {"garbage", [](SoundShow&) { WriteBytes("TUNDRA-1.S3M", std::string(3000, '\x5A')); },
        "MIDAS Error: Invalid module file"},
       {"empty file", [](SoundShow&) { WriteBytes("TUNDRA-1.S3M", ""); },
-       "MIDAS Error: Invalid module file"},
+       "MIDAS Error: File read error"},
       {"a folder", [](SoundShow&) { std::filesystem::create_directory("TUNDRA-1.S3M"); },
        "MIDAS Error: File read error"},
+      {"a FIFO", [](SoundShow&) { mkfifo("TUNDRA-1.S3M", 0600); }, "MIDAS Error: File read error"},
+      {"/dev/zero",
+       [](SoundShow&) { std::filesystem::create_symlink("/dev/zero", "TUNDRA-1.S3M"); },
+       "MIDAS Error: File read error"},
+      {"cut short",
+       [](SoundShow& s) {
+         s.Save(TestSong(4, 6, 125, 1, {0}));
+         std::filesystem::resize_file("TUNDRA-1.S3M", 300);
+       },
+       "MIDAS Error: File read error"},
+      {"above 16 MB",
+       [](SoundShow& s) {
+         s.Save(TestSong(4, 6, 125, 1, {0}));
+         std::filesystem::resize_file("TUNDRA-1.S3M", 16 * 1024 * 1024 + 1);
+       },
+       "MIDAS Error: Out of conventional memory"},
       {"21 channels", [](SoundShow& s) { s.Save(TestSong(21, 6, 125, 1, {0})); },
        "MIDAS Error: Invalid channel number"},
   };

@@ -2,6 +2,8 @@
 # Starts the show in Xvfb in a folder without DEMO.LIB, answers the set-up
 # menu with real key presses, and compares the screen the show stops on (the
 # fatal stop, held until a key) with the headless render of that screen.
+# Every wait is for something to happen, never for a time: on a slow machine
+# it waits longer, and a show that hangs is ended by the test's time limit.
 set -euo pipefail
 show=$1
 still=$2
@@ -20,41 +22,44 @@ cd "$work"
 exec 3> "$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+until [ -s "$work/display" ]; do sleep 0.05; done
 export DISPLAY=":$(cat "$work/display")"
 
 "$show" > "$work/stdout" &
 show_pid=$!
 window=""
-for _ in $(seq 200); do
-  window=$(xdotool search --name "^The Permafrost Age!$" 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
+until [ -n "$window" ]; do
+  kill -0 "$show_pid" 2>/dev/null || { echo "the show ended before its window opened"; exit 1; }
   sleep 0.05
+  window=$(xdotool search --name "^The Permafrost Age!$" 2>/dev/null | head -n 1 || true)
 done
-[ -n "$window" ] || { echo "the window did not open"; exit 1; }
+# The keys wait in the window's queue until the set-up menu reads them.
 xdotool windowfocus --sync "$window"
-sleep 0.5
 xdotool key Return
-sleep 0.3
 xdotool key Return
 # The stop writes its line to standard output, then holds the screen.
-for _ in $(seq 200); do [ -s "$work/stdout" ] && break; sleep 0.05; done
-[ -s "$work/stdout" ] || { echo "the show did not stop"; exit 1; }
+until [ -s "$work/stdout" ]; do
+  kill -0 "$show_pid" 2>/dev/null || { echo "the show ended without its line"; exit 1; }
+  sleep 0.05
+done
 "$still" "$work/headless.png" 1:1c0d 2:1c0d > "$work/headless-status"
 
 # The window shows the 720 x 400 text screen stretched to 4:3; bring it back
 # and compare. On a loaded machine the held screen may take a moment to be
-# presented: look again a few times. The bound tells the screen from a black
+# presented: look again until it is. The bound tells the screen from a black
 # window (0.035 against this screen); the scaling alone leaves about 0.011.
 matched=0
-for _ in $(seq 20); do
+until [ "$matched" -eq 1 ]; do
+  kill -0 "$show_pid" 2>/dev/null || break
   sleep 0.25
   import -window "$window" "$work/window.png"
   convert "$work/window.png" -resize '720x400!' "$work/window-small.png"
   difference=$( { compare -metric RMSE "$work/window-small.png" "$work/headless.png" null: 2>&1 || true; } | sed 's/.*(\(.*\))/\1/')
   if awk -v d="$difference" 'BEGIN { exit !(d < 0.02) }'; then
     matched=1
-    break
+  elif [ "$difference" != "${shown:-}" ]; then
+    echo "the window differs from the headless screen by $difference; looking again"
+    shown=$difference
   fi
 done
 echo "difference between window and headless: $difference"

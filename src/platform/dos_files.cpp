@@ -1,5 +1,10 @@
 #include "platform/dos_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <string_view>
 
@@ -29,6 +34,34 @@ std::string FindDosFile(const std::string& name) {
     if (SameNameIgnoringCase(it->path().filename().string(), file)) return it->path().string();
   }
   return name;
+}
+
+DosFile OpenDosFile(const std::string& name) {
+  DosFile file;
+  const std::string path = FindDosFile(name);
+  file.descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (file.descriptor < 0) {
+    file.error = errno;
+    return file;
+  }
+  struct stat status {};
+  if (fstat(file.descriptor, &status) != 0) {
+    file.error = errno;
+  } else if (!S_ISREG(status.st_mode)) {
+    file.notRegular = true;
+  } else {
+    file.size = static_cast<uint64_t>(status.st_size);
+    // A regular file reads the same either way; plain blocking reads from here on.
+    fcntl(file.descriptor, F_SETFL, fcntl(file.descriptor, F_GETFL) & ~O_NONBLOCK);
+    return file;
+  }
+  CloseDosFile(file);
+  return file;
+}
+
+void CloseDosFile(DosFile& file) {
+  if (file.descriptor >= 0) close(file.descriptor);
+  file.descriptor = -1;
 }
 
 }  // namespace pc

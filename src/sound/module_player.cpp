@@ -1,47 +1,53 @@
 #include "sound/module_player.h"
 
 #include <libopenmpt/libopenmpt.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
+#include <cerrno>
 #include <new>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "platform/dos_files.h"
 #include "sound/error_report.h"
 #include "sound/row_log.h"
+#include "sound/s3m_check.h"
 
 namespace sound {
 namespace {
 
-namespace fs = std::filesystem;
-
-// The file as DOS finds it: the name in any letter case.
-bool FindFile(const char* fileName, fs::path& found) {
-  std::error_code error;
-  found = pc::FindDosFile(fileName);
-  return fs::exists(found, error);
+// Fills `bytes`; fewer of them are kept when the file ends early (it shrank
+// since it was measured, and the check then finds it short).
+bool ReadAll(int descriptor, std::vector<uint8_t>& bytes) {
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = read(descriptor, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+  return true;
 }
 
-uint16_t ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return kFileReadError;
-  uint16_t code = kOk;
+// The whole file as DOS finds it (the name in any letter case). Only a
+// regular file is read, and no more of it than the sound system can hold.
+uint16_t ReadWholeFile(const char* fileName, std::vector<uint8_t>& bytes) {
+  pc::DosFile file = pc::OpenDosFile(fileName);
+  if (file.descriptor < 0) {
+    return file.error == ENOENT && !file.notRegular ? kFileNotFound : kFileReadError;
+  }
+  uint16_t code = file.size > kLargestModuleBytes ? kOutOfMemory : kOk;
   try {
-    std::array<uint8_t, 65536> chunk;
-    size_t got = 0;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
-      bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(got));
-    }
-    if (std::ferror(file)) code = kFileReadError;
+    if (code == kOk) bytes.resize(file.size);
   } catch (const std::bad_alloc&) {
     code = kOutOfMemory;
   }
-  std::fclose(file);
+  if (code == kOk && !ReadAll(file.descriptor, bytes)) code = kFileReadError;
+  pc::CloseDosFile(file);
   return code;
 }
 
@@ -68,10 +74,9 @@ bool IsScreamTracker3(openmpt_module* decoder) {
 
 uint16_t ReadModuleFile(const char* fileName, Module** module) {
   *module = nullptr;
-  fs::path path;
-  if (!FindFile(fileName, path)) return kFileNotFound;
   std::vector<uint8_t> bytes;
-  if (const uint16_t code = ReadWholeFile(path, bytes); code != kOk) return code;
+  if (const uint16_t code = ReadWholeFile(fileName, bytes); code != kOk) return code;
+  if (const uint16_t code = CheckS3mModule(bytes); code != kOk) return code;
   openmpt_module* decoder = Decode(bytes);
   if (decoder == nullptr) return kInvalidModule;
   if (!IsScreamTracker3(decoder)) {

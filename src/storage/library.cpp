@@ -1,7 +1,5 @@
 #include "storage/library.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,31 +61,23 @@ std::string FolderOf(std::string_view fileName) {
 
 // The open library file; closed when it goes out of scope.
 struct LibraryFile {
-  int descriptor = -1;
+  pc::DosFile opened;
   std::string_view name;
-  ~LibraryFile() {
-    if (descriptor >= 0) close(descriptor);
-  }
+  ~LibraryFile() { pc::CloseDosFile(opened); }
 };
 
+// Only a regular file is read: a folder, FIFO or device is refused.
 void OpenFile(LibraryFile& file) {
-  const std::string path = pc::FindDosFile(std::string(file.name));
-  file.descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file.descriptor < 0) IoError(FromErrno(errno), file.name);
-}
-
-uint64_t FileSize(const LibraryFile& file) {
-  struct stat status {};
-  if (fstat(file.descriptor, &status) != 0) IoError(FromErrno(errno), file.name);
-  if (S_ISDIR(status.st_mode)) IoError(kAccessDenied, file.name);
-  return static_cast<uint64_t>(status.st_size);
+  file.opened = pc::OpenDosFile(std::string(file.name));
+  if (file.opened.notRegular) IoError(kAccessDenied, file.name);
+  if (file.opened.descriptor < 0) IoError(FromErrno(file.opened.error), file.name);
 }
 
 // Reads up to count bytes; fewer only at the end of the file.
 size_t ReadUpTo(const LibraryFile& file, uint8_t* bytes, size_t count) {
   size_t got = 0;
   while (got < count) {
-    const ssize_t n = read(file.descriptor, bytes + got, count - got);
+    const ssize_t n = read(file.opened.descriptor, bytes + got, count - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) IoError(FromErrno(errno), file.name);
     if (n == 0) break;
@@ -105,15 +95,19 @@ void ReadRecord(const LibraryFile& file, Record& record) {
 }
 
 void SeekToStart(const LibraryFile& file) {
-  if (lseek(file.descriptor, 0, SEEK_SET) != 0) IoError(FromErrno(errno), file.name);
+  if (lseek(file.opened.descriptor, 0, SEEK_SET) != 0) IoError(FromErrno(errno), file.name);
 }
 
 // Reads header and directory as the format's check of the file: a directory
-// that runs past the end of the file is a read error. Returns DataStart.
+// that runs past the end of the file, or an entry that does, is a read error.
+// Returns DataStart.
 uint32_t ReadDirectory(const LibraryFile& file, LibraryHeader& header) {
   ReadRecord(file, header);
   LibraryEntry entry{};
-  for (int32_t i = 1; i <= header.entryCount; ++i) ReadRecord(file, entry);
+  for (int32_t i = 1; i <= header.entryCount; ++i) {
+    ReadRecord(file, entry);
+    if (uint64_t{entry.offset} + entry.size > file.opened.size) IoError(kDiskReadError, file.name);
+  }
   return static_cast<uint32_t>(LibraryDataStart(header.entryCount));
 }
 
@@ -132,7 +126,8 @@ void CopyToBlock(const LibraryFile& file, uint64_t size, bool scrambled, uint32_
       }
     }
     const auto even = static_cast<uint16_t>((got + 1u) & ~size_t{1});
-    MoveToXms(even, transfer, block, total);
+    // The show ignores the move's result: a failed move leaves the block as it was.
+    (void)MoveToXms(even, transfer, block, total);
     total += static_cast<uint32_t>(got);
   }
 }
@@ -150,12 +145,13 @@ bool NameMatches(const LibraryEntry& entry, std::string_view upperName) {
 
 // Leaves the entry in LookupEntry, or ends the program when there is none.
 void FindEntry(XmsHandle handle, std::string_view name) {
-  MoveFromXms(kLibraryHeaderSize, BytesOf(LookupHeader), handle, 0);
+  // The show ignores the moves' results here: a failed move leaves the copy as it was.
+  (void)MoveFromXms(kLibraryHeaderSize, BytesOf(LookupHeader), handle, 0);
   const std::string upperName = UpperCaseString(name);
   const int16_t count = LookupHeader.entryCount;
   for (int32_t i = 1; i <= count; ++i) {
     const uint32_t offset = kLibraryHeaderSize + kLibraryEntrySize * static_cast<uint32_t>(i - 1);
-    MoveFromXms(kLibraryEntrySize, BytesOf(LookupEntry), handle, offset);
+    (void)MoveFromXms(kLibraryEntrySize, BytesOf(LookupEntry), handle, offset);
     if (NameMatches(LookupEntry, upperName)) return;
   }
   pc::FatalStop("Couldn't find " + upperName + " in the library!", 1);
@@ -164,9 +160,9 @@ void FindEntry(XmsHandle handle, std::string_view name) {
 }  // namespace
 
 XmsHandle OpenDataLibrary(std::string_view fileName) {
-  LibraryFile file{-1, fileName};
+  LibraryFile file{{}, fileName};
   OpenFile(file);
-  const uint64_t size = FileSize(file);
+  const uint64_t size = file.opened.size;
   const uint64_t kb = size / 1024;
   if (XmsFreeKb() <= kb + 1) return 0;
   XmsHandle block = 0;
@@ -185,7 +181,8 @@ void LoadLibraryEntry(XmsHandle handle, std::string_view name, std::span<uint8_t
   // Rounded up to even in 16 bits: a Count of 65535 wraps to 0.
   const auto even = static_cast<uint16_t>((count + 1u) & 0xFFFEu);
   const auto offset = static_cast<uint32_t>(LookupEntry.offset + skip);
-  MoveFromXms(even, destination, handle, offset);
+  // The show ignores the result: a copy that fails leaves the destination as it was.
+  (void)MoveFromXms(even, destination, handle, offset);
 }
 
 void LoadLibraryEntry(XmsHandle handle, std::string_view name, uint8_t* destination, uint16_t skip,

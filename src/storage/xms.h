@@ -63,8 +63,10 @@ bool XmsFree(XmsHandle handle);
 // or either side would reach outside its block or buffer.
 bool XmsMove(const XmsMoveRecord& record);
 bool XmsMoveBlock(uint32_t length, const XmsSource& source, const XmsDestination& destination);
-bool MoveToXms(uint16_t count, std::span<const uint8_t> source, XmsHandle handle, uint32_t offset);
-bool MoveFromXms(uint16_t count, std::span<uint8_t> destination, XmsHandle handle, uint32_t offset);
+[[nodiscard]] bool MoveToXms(uint16_t count, std::span<const uint8_t> source, XmsHandle handle,
+                             uint32_t offset);
+[[nodiscard]] bool MoveFromXms(uint16_t count, std::span<uint8_t> destination, XmsHandle handle,
+                               uint32_t offset);
 
 // The store's settings (tests change them before the program starts).
 XmsSettings& XmsStoreSettings();

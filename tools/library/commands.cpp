@@ -1,7 +1,10 @@
 #include "commands.h"
 
-#include <algorithm>
-#include <cstdint>
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
+
+#include "file_io.h"
 
 namespace libtool {
 namespace {
@@ -14,6 +17,15 @@ constexpr std::span<const Command> (*kCommandGroups[])() = {
     ImportCommands,
 };
 
+constexpr const char* kFooter =
+    "Entry names are the files' base names in capitals, DOS 8.3 names.\n\n"
+    "Exit status:\n"
+    "  0   done\n"
+    "  64  a bad command line (with the usage)\n"
+    "  65  an input is not what it must be (a damaged library, a file an import cannot take)\n"
+    "  73  an output cannot be created\n"
+    "  74  an output failed while writing (full disk, closed pipe)";
+
 const Command* FindCommand(std::string_view name) {
   for (auto group : kCommandGroups) {
     for (const Command& command : group()) {
@@ -23,90 +35,92 @@ const Command* FindCommand(std::string_view name) {
   return nullptr;
 }
 
-void PrintUsage(std::ostream& out) {
-  out << "Usage: " << kProgram << " COMMAND ARGUMENTS...\n"
-      << "Makes and checks the show's data library (DEMO.LIB).\n\nCommands:\n";
+void PrintUsage(std::ostream& out, const Command* command) {
   for (auto group : kCommandGroups) {
-    for (const Command& command : group()) {
-      out << "  " << command.name << ' ' << command.arguments << "\n      " << command.summary
-          << '\n';
+    for (const Command& row : group()) {
+      if (command != nullptr && command != &row) continue;
+      out << (command != nullptr ? "Usage: " : "  ") << kProgram << ' ' << row.name << ' '
+          << row.usage << '\n';
     }
   }
-  out << "\nEntry names are the files' base names in capitals, DOS 8.3 names.\n"
-      << "Exit status: 0 done, 1 refused (the reason on one line), 2 wrong command line.\n";
+  out << "Run " << kProgram << " --help for more.\n";
 }
 
-// The first option the command does not take, or an empty string.
-std::string UnknownOption(const Command& command, Arguments arguments) {
-  const std::string_view known = command.options;
-  for (const std::string& argument : arguments) {
-    if (argument.size() < 2 || argument.rfind("--", 0) != 0) continue;
-    bool found = false;
-    for (size_t at = 0; !found && at <= known.size();) {
-      const size_t end = std::min(known.find(' ', at), known.size());
-      found = known.substr(at, end - at) == argument;
-      at = end + 1;
-    }
-    if (!found) return argument;
-  }
-  return {};
-}
-
-int UsageError(ToolOutput& output, std::string_view reason) {
-  output.err << kProgram << ": " << reason << " (see " << kProgram << " --help)\n";
+int UsageError(ToolOutput& output, std::string_view reason, const Command* command) {
+  output.err << kProgram << ": " << reason << '\n';
+  if (command == nullptr) output.err << "Usage: " << kProgram << " COMMAND ARGUMENTS...\n";
+  PrintUsage(output.err, command);
   return kToolUsage;
+}
+
+struct Parser {
+  CLI::App app{"Makes and checks the show's data library (DEMO.LIB).", kProgram};
+  Values values;
+
+  Parser() {
+    app.set_version_flag("--version", std::string(kProgram) + ' ' + PERMAFROST_VERSION);
+    app.require_subcommand(1);
+    app.footer(kFooter);
+    for (auto group : kCommandGroups) {
+      for (const Command& command : group()) {
+        CLI::App* sub = app.add_subcommand(command.name, command.summary);
+        command.define(*sub, values);
+      }
+    }
+  }
+  const Command* Chosen() const {
+    const auto chosen = app.get_subcommands();
+    return chosen.empty() ? nullptr : FindCommand(chosen.front()->get_name());
+  }
+};
+
+// What went wrong in a command line that names no command.
+std::string NoCommand(Arguments arguments) {
+  if (arguments.empty()) return "no command given";
+  const std::string& first = arguments.front();
+  return (first.rfind('-', 0) == 0 ? "unknown option '" : "unknown command '") + first + "'";
 }
 
 }  // namespace
 
-int Refuse(ToolOutput& output, std::string_view reason) {
+int Refuse(ToolOutput& output, std::string_view reason, int status) {
   output.err << kProgram << ": " << reason << '\n';
-  return kToolRefused;
+  return status;
 }
 
 void Warn(ToolOutput& output, std::string_view remark) {
   output.err << kProgram << ": warning: " << remark << '\n';
 }
 
-std::vector<std::string> Positional(Arguments arguments) {
-  std::vector<std::string> positional;
-  for (const std::string& argument : arguments) {
-    if (argument.size() < 2 || argument.rfind("--", 0) != 0) positional.push_back(argument);
-  }
-  return positional;
-}
-
-bool HasOption(Arguments arguments, std::string_view option) {
-  for (const std::string& argument : arguments) {
-    if (argument == option) return true;
-  }
-  return false;
+int WriteOutput(ToolOutput& output, const std::string& path, std::span<const uint8_t> bytes) {
+  std::string reason;
+  const int status = WriteWholeFile(path, bytes, reason);
+  return status == kToolOk ? kToolOk : Refuse(output, reason, status);
 }
 
 int RunLibraryTool(Arguments arguments, ToolOutput& output) {
-  if (arguments.empty()) return UsageError(output, "no command given");
-  const std::string& name = arguments.front();
-  if (name == "--help" || name == "-h" || name == "help") {
-    PrintUsage(output.out);
+  Parser parser;
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());  // as CLI11 takes them
+  try {
+    parser.app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    output.out << parser.app.help();
     return kToolOk;
-  }
-  const Command* command = FindCommand(name);
-  if (command == nullptr) return UsageError(output, "unknown command '" + name + "'");
-  const Arguments rest = arguments.subspan(1);
-  if (HasOption(rest, "--help")) {
-    output.out << "Usage: " << kProgram << ' ' << command->name << ' ' << command->arguments << '\n'
-               << command->summary << '\n';
+  } catch (const CLI::CallForVersion& version) {
+    output.out << version.what() << '\n';
     return kToolOk;
+  } catch (const CLI::ParseError& error) {
+    const Command* command = parser.Chosen();
+    if (command == nullptr) return UsageError(output, NoCommand(arguments), nullptr);
+    return UsageError(output, error.what(), command);
   }
-  if (const std::string option = UnknownOption(*command, rest); !option.empty()) {
-    return UsageError(output, std::string(command->name) + " has no option " + option);
+  const int status = parser.Chosen()->run(parser.values, output);
+  output.out.flush();
+  if (!output.out) {
+    return Refuse(output, std::string("cannot write standard output: ") + std::strerror(errno),
+                  kToolWriteFailed);
   }
-  const size_t count = Positional(rest).size();
-  if (count < command->leastArguments || count > command->mostArguments) {
-    return UsageError(
-        output, std::string("usage: ") + kProgram + ' ' + command->name + ' ' + command->arguments);
-  }
-  return command->run(rest, output);
+  return status;
 }
 
 }  // namespace libtool

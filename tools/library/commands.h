@@ -1,7 +1,8 @@
 // The commands of permafrost-lib, as a table: each command is a row with its
-// name, its arguments, a one-line summary and the function that runs it.
-// A group of commands lives in its own source file and hands out its rows;
-// the tool's table (commands.cpp) lists the groups.
+// name, its usage, a one-line summary, the options and arguments it takes on
+// the command line, and the function that runs it. A group of commands lives
+// in its own source file and hands out its rows; the tool's table
+// (commands.cpp) lists the groups.
 #pragma once
 
 #include <ostream>
@@ -10,12 +11,13 @@
 #include <string_view>
 #include <vector>
 
-namespace libtool {
+#include "exit_status.h"
 
-// Exit statuses of the tool.
-inline constexpr int kToolOk = 0;
-inline constexpr int kToolRefused = 1;  // the work cannot be done (a one-line reason says why)
-inline constexpr int kToolUsage = 2;    // the command line is wrong
+namespace CLI {
+class App;
+}
+
+namespace libtool {
 
 struct ToolOutput {
   std::ostream& out;
@@ -24,14 +26,23 @@ struct ToolOutput {
 
 using Arguments = std::span<const std::string>;
 
+// What the command line gave; each command fills the fields it takes.
+struct Values {
+  std::string library;             // LIB, OUT.LIB
+  std::vector<std::string> files;  // pack's FILEs
+  std::string name;                // extract's NAME
+  std::string input, output;       // an import's IN and OUT, extract's OUT
+  bool plain = false;              // pack --plain
+  std::string colours, palette;    // picture --colours FIRST-LAST, --palette FROM.BMP
+  int threshold = 128;             // bitmap --threshold N
+};
+
 struct Command {
   const char* name;
-  const char* arguments;  // as the usage shows them
+  const char* usage;  // its arguments, as the usage shows them
   const char* summary;
-  int (*run)(Arguments arguments, ToolOutput& output);
-  size_t leastArguments;  // the positional ones; options do not count
-  size_t mostArguments;   // SIZE_MAX: no limit
-  const char* options;    // the options it takes, separated by spaces ("--plain")
+  void (*define)(CLI::App& command, Values& values);  // its options and arguments
+  int (*run)(const Values& values, ToolOutput& output);
 };
 
 // pack, list, extract, verify.
@@ -42,11 +53,10 @@ std::span<const Command> ImportCommands();
 // The whole tool: arguments without the program name; returns the exit status.
 int RunLibraryTool(Arguments arguments, ToolOutput& output);
 
-// Helpers for commands.
-int Refuse(ToolOutput& output, std::string_view reason);
+// Helpers for commands: the reason on one line and the status it ends with.
+int Refuse(ToolOutput& output, std::string_view reason, int status = kToolBadInput);
 void Warn(ToolOutput& output, std::string_view remark);
-// The arguments that are not options, and whether an option was given.
-std::vector<std::string> Positional(Arguments arguments);
-bool HasOption(Arguments arguments, std::string_view option);
+// Writes the bytes as WriteWholeFile does; the status, after refusing on failure.
+int WriteOutput(ToolOutput& output, const std::string& path, std::span<const uint8_t> bytes);
 
 }  // namespace libtool

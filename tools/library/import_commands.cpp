@@ -1,5 +1,6 @@
 // picture, bitmap and sample: bring a person's own PNG or WAV file in as a
 // library entry, in the form the show reads.
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -27,40 +28,6 @@ using content::PictureRule;
 constexpr int kSampleRate = 22050;
 constexpr size_t kLongestSample = 65518;
 constexpr long kLargestPicture = 64000;
-
-// The positional arguments and the values of the options that take one.
-struct Parsed {
-  std::vector<std::string> positional;
-  std::optional<std::string> colours, palette, threshold;
-  std::string missing;  // an option given without its value
-};
-
-// False after refusing when the command line does not name IN and OUT.
-bool Complete(const Parsed& p, ToolOutput& output) {
-  if (!p.missing.empty()) return Refuse(output, p.missing + " needs a value"), false;
-  if (p.positional.size() != 2)
-    return Refuse(output, "name one file to read and one to write"), false;
-  return true;
-}
-
-Parsed Parse(Arguments arguments) {
-  Parsed p;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    std::optional<std::string>* value = a == "--colours"     ? &p.colours
-                                        : a == "--palette"   ? &p.palette
-                                        : a == "--threshold" ? &p.threshold
-                                                             : nullptr;
-    if (!value) {
-      p.positional.push_back(a);
-    } else if (i + 1 < arguments.size()) {
-      *value = arguments[++i];
-    } else {
-      p.missing = a;
-    }
-  }
-  return p;
-}
 
 std::string BaseName(const std::string& path) {
   return std::filesystem::path(path).filename().string();
@@ -152,16 +119,32 @@ void ReducedPixels(const content::PngPicture& png, const PictureRule* rule, Entr
   pic.pixels = content::MapToPalette(image, pic.palette, range, 0.8, 0);
 }
 
-int ImportPicture(Arguments arguments, ToolOutput& output) {
-  const Parsed p = Parse(arguments);
-  if (!Complete(p, output)) return kToolRefused;
-  const std::string& in = p.positional[0];
-  const std::string& out = p.positional[1];
+// IN and OUT, the two arguments of every import.
+void DefineInOut(CLI::App& command, Values& values, const char* in, const char* out) {
+  command.add_option("IN", values.input, in)->required();
+  command.add_option("OUT", values.output, out)->required();
+}
+
+void DefinePicture(CLI::App& command, Values& values) {
+  const CLI::Validator range(
+      [](std::string& text) {
+        EntryRange parsed;
+        return ParseRange(text, parsed) ? std::string()
+                                        : "takes FIRST-LAST, two numbers from 0 to 255";
+      },
+      "FIRST-LAST");
+  command.add_option("--colours", values.colours, "the palette entries the picture may use")
+      ->check(range);
+  command.add_option("--palette", values.palette, "a picture entry to take the other colours from");
+  DefineInOut(command, values, "the PNG picture", "the picture entry to write (NAME.BMP)");
+}
+
+int ImportPicture(const Values& values, ToolOutput& output) {
+  const std::string& in = values.input;
+  const std::string& out = values.output;
   const PictureRule* rule = content::FindPictureRule(EntryNameFor(out));
   EntryRange range = rule ? rule->colours : EntryRange{0, 255};
-  if (p.colours && !ParseRange(*p.colours, range)) {
-    return Refuse(output, "--colours takes FIRST-LAST, two numbers from 0 to 255");
-  }
+  if (!values.colours.empty()) ParseRange(values.colours, range);
   content::PngPicture png;
   std::string reason;
   if (!content::ReadPng(in, png, reason)) return Refuse(output, reason);
@@ -180,37 +163,39 @@ int ImportPicture(Arguments arguments, ToolOutput& output) {
   pic.title = "imported from " + BaseName(in);
   if (png.indexed) {
     if (!IndexedPixels(png, in, range, rule && rule->zeroIsTransparent, pic, output)) {
-      return kToolRefused;
+      return kToolBadInput;
     }
   } else {
     ReducedPixels(png, rule, range, pic);
   }
-  if (p.palette && !TakePalette(*p.palette, pic.palette, range, output)) return kToolRefused;
-  if (rule && rule->palette == content::PaletteRule::Composite && !p.palette && !png.indexed) {
+  if (!values.palette.empty() && !TakePalette(values.palette, pic.palette, range, output)) {
+    return kToolBadInput;
+  }
+  if (rule && rule->palette == content::PaletteRule::Composite && values.palette.empty() &&
+      !png.indexed) {
     Warn(output, std::string("the part puts its own colours outside ") +
                      std::to_string(range.first) + "-" + std::to_string(range.last) +
                      "; --palette with the default " + rule->name + " keeps them in the file");
   }
   const std::vector<uint8_t> bytes = content::EncodePictureEntry(pic);
-  if (!WriteWholeFile(out, bytes, reason)) return Refuse(output, reason);
+  if (const int status = WriteOutput(output, out, bytes); status != kToolOk) return status;
   output.out << out << ": " << pic.width << " x " << pic.height << ", colours " << range.first
              << "-" << range.last << ", " << bytes.size() << " bytes\n";
   return kToolOk;
 }
 
-int ImportBitmap(Arguments arguments, ToolOutput& output) {
-  const Parsed p = Parse(arguments);
-  if (!Complete(p, output)) return kToolRefused;
-  const std::string& in = p.positional[0];
-  const std::string& out = p.positional[1];
-  int threshold = 128;
-  if (p.threshold) {
-    char* end = nullptr;
-    long t = std::strtol(p.threshold->c_str(), &end, 10);
-    if (*end != 0 || t < 1 || t > 255)
-      return Refuse(output, "--threshold takes a number from 1 to 255");
-    threshold = static_cast<int>(t);
-  }
+void DefineBitmap(CLI::App& command, Values& values) {
+  command
+      .add_option("--threshold", values.threshold, "how light a pixel of ink is at least (1-255)")
+      ->check(CLI::Range(1, 255));
+  DefineInOut(command, values, "the PNG picture, 320 x 200",
+              "the bitmap entry to write (NAME.RAW)");
+}
+
+int ImportBitmap(const Values& values, ToolOutput& output) {
+  const std::string& in = values.input;
+  const std::string& out = values.output;
+  const int threshold = values.threshold;
   content::PngPicture png;
   std::string reason;
   if (!content::ReadPng(in, png, reason)) return Refuse(output, reason);
@@ -226,16 +211,18 @@ int ImportBitmap(Arguments arguments, ToolOutput& output) {
     ink[i] = alpha >= 0.5 && light >= threshold;
   }
   const std::vector<uint8_t> bytes = content::PackBitmap(ink);
-  if (!WriteWholeFile(out, bytes, reason)) return Refuse(output, reason);
+  if (const int status = WriteOutput(output, out, bytes); status != kToolOk) return status;
   output.out << out << ": " << std::count(ink.begin(), ink.end(), 1) << " ink pixels of 64000\n";
   return kToolOk;
 }
 
-int ImportSample(Arguments arguments, ToolOutput& output) {
-  const Parsed p = Parse(arguments);
-  if (!Complete(p, output)) return kToolRefused;
-  const std::string& in = p.positional[0];
-  const std::string& out = p.positional[1];
+void DefineSample(CLI::App& command, Values& values) {
+  DefineInOut(command, values, "the WAV sound", "the sample entry to write (NAME.SMP)");
+}
+
+int ImportSample(const Values& values, ToolOutput& output) {
+  const std::string& in = values.input;
+  const std::string& out = values.output;
   content::WaveSound sound;
   std::string reason;
   if (!content::ReadWave(in, sound, reason)) return Refuse(output, reason);
@@ -253,7 +240,7 @@ int ImportSample(Arguments arguments, ToolOutput& output) {
     long v = std::clamp(std::lround(samples[i] * 127.0), -128L, 127L);
     bytes[i] = static_cast<uint8_t>(static_cast<int8_t>(v));
   }
-  if (!WriteWholeFile(out, bytes, reason)) return Refuse(output, reason);
+  if (const int status = WriteOutput(output, out, bytes); status != kToolOk) return status;
   output.out << out << ": " << bytes.size() << " samples, 8-bit signed, 22050 Hz, from "
              << sound.rate << " Hz, " << sound.channels << " channel(s)\n";
   return kToolOk;
@@ -264,13 +251,13 @@ constexpr Command kImportCommands[] = {
      "makes a picture entry: an indexed PNG as it is, a truecolour one reduced to the entry's "
      "colours (known entries by name, else --colours); --palette takes the other colours from "
      "an entry",
-     ImportPicture, 2, 4, "--colours --palette"},
+     DefinePicture, ImportPicture},
     {"bitmap", "[--threshold N] IN.png OUT.RAW",
      "makes a one-bit 320 x 200 bitmap: ink where a pixel is at least N light (default 128)",
-     ImportBitmap, 2, 3, "--threshold"},
+     DefineBitmap, ImportBitmap},
     {"sample", "IN.wav OUT.SMP",
-     "makes a sample entry: mono, 22050 Hz, 8-bit signed, at most 65518 samples", ImportSample, 2,
-     2, ""},
+     "makes a sample entry: mono, 22050 Hz, 8-bit signed, at most 65518 samples", DefineSample,
+     ImportSample},
 };
 
 }  // namespace

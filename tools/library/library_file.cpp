@@ -73,6 +73,9 @@ std::string EntryProblem(const Library& library, const DirectoryEntry& entry) {
   if (entry.nameLength > storage::kLibraryNameCapacity) {
     return "its name length " + std::to_string(entry.nameLength) + " is above 13: never found";
   }
+  if (std::string reason = UnsafeFileName(entry.name); !reason.empty()) {
+    return reason + ": extract writes it only to a path it is given";
+  }
   if (uint64_t{entry.offset} + entry.size > library.bytes.size()) {
     return "offset " + std::to_string(entry.offset) + " and size " + std::to_string(entry.size) +
            " reach past the end of the file (" + std::to_string(library.bytes.size()) + " bytes)";
@@ -84,6 +87,22 @@ std::string EntryProblem(const Library& library, const DirectoryEntry& entry) {
   }
   return {};
 }
+
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+// What keeps a stored name from being a file name in the current folder.
+struct NameRule {
+  bool (*breaks)(std::string_view name);
+  const char* what;
+};
+constexpr NameRule kUnsafeNames[] = {
+    {[](std::string_view n) { return n.empty(); }, "is empty"},
+    {[](std::string_view n) { return n.find_first_of("/\\") != n.npos; }, "holds a path separator"},
+    {[](std::string_view n) { return n.find("..") != n.npos; }, "holds \"..\""},
+    {[](std::string_view n) { return n.find(':') != n.npos; }, "holds a drive letter"},
+    {[](std::string_view n) { return std::any_of(n.begin(), n.end(), IsControl); },
+     "holds a control character"},
+};
 
 }  // namespace
 
@@ -102,6 +121,21 @@ std::string NameRefusal(std::string_view name) {
   for (char c : name) printable = printable && c > ' ' && c < 127;
   if (shape && printable) return {};
   return "\"" + std::string(name) + "\" is not a DOS file name (8.3, at most 12 characters)";
+}
+
+std::string ShownName(std::string_view name) {
+  std::string shown;
+  for (char c : name) shown += IsControl(c) ? '?' : c;
+  return shown;
+}
+
+std::string UnsafeFileName(std::string_view name) {
+  for (const NameRule& rule : kUnsafeNames) {
+    if (rule.breaks(name)) {
+      return "the name \"" + ShownName(name) + "\" " + rule.what + ", not a plain file name";
+    }
+  }
+  return {};
 }
 
 std::string PackRefusal(std::span<const PackedFile> files, bool scrambled) {
@@ -199,7 +233,8 @@ std::vector<std::string> LibraryProblems(const Library& library) {
   std::set<std::string> names;
   for (size_t i = 0; i < library.entries.size(); ++i) {
     const DirectoryEntry& entry = library.entries[i];
-    const std::string label = "entry " + std::to_string(i + 1) + " (" + entry.name + "): ";
+    const std::string label =
+        "entry " + std::to_string(i + 1) + " (" + ShownName(entry.name) + "): ";
     if (std::string reason = EntryProblem(library, entry); !reason.empty()) {
       problems.push_back(label + reason);
     } else if (!names.insert(storage::UpperCaseString(entry.name)).second) {

@@ -24,6 +24,12 @@ std::vector<uint8_t> BuildLibrary(std::span<const PackedFile> files, bool scramb
 std::string EntryNameFor(std::string_view path);
 // Why an entry name is not a DOS 8.3 name; empty when it is.
 std::string NameRefusal(std::string_view name);
+// Why a stored entry name cannot be taken as a file name in the current
+// folder (empty, a path separator, "..", a drive letter, a control
+// character); empty when it can.
+std::string UnsafeFileName(std::string_view name);
+// The name as it can be printed: control characters shown as '?'.
+std::string ShownName(std::string_view name);
 
 // Exclusive-or of the data area with the scrambling draws, as the show's
 // reader applies it; applying it twice gives the bytes back.

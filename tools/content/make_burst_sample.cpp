@@ -80,7 +80,7 @@ std::vector<ContentEntry> MakeBurstSample() {
     double u = dice.Uniform(0, 1);
     double t = 0.09 + 1.3 * u * u;
     double loud = dice.Uniform(0.25, 1.0) * std::exp(-(t - 0.09) / 0.55);
-    MixInto(sound, Crackle(dice), static_cast<size_t>(t * Rate), loud * 1.8);
+    MixInto(sound, Crackle(dice), static_cast<size_t>(t * Rate), loud * 1.1);
   }
   // A soft tail: the echo of the bang off the hills.
   OnePole echo;
@@ -90,7 +90,7 @@ std::vector<ContentEntry> MakeBurstSample() {
   }
   sound.resize(static_cast<size_t>(Rate * Length));
   // A little saturation keeps the crackle loud beside the bang's peak.
-  for (double& v : sound) v = std::tanh(1.6 * v);
+  for (double& v : sound) v = std::tanh(1.3 * v);
   FadeTail(sound, 2000);
   std::vector<uint8_t> bytes = ToSigned8(sound, 0.97, 0x4C10);
   return {{"NY-HLOP.SMP", bytes, WavePicture(bytes)}};

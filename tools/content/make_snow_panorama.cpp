@@ -25,6 +25,7 @@ constexpr int Width = 640;
 constexpr int Height = 70;
 constexpr EntryRange OwnColours{160, 255};
 constexpr int GroundEntry = 24;
+constexpr uint8_t GroundSnow = 160;  // the ground's colour among the panorama's own
 
 // Even steps up to the ground's snow, then seven steep ones to white.
 Rgb GreyRamp(int i) {
@@ -216,11 +217,14 @@ std::vector<ContentEntry> MakeSnowPanorama() {
   pic.title = "winter night panorama, 640 x 70, seamless";
   BuildFixedPalette(pic.palette);
   // Two fixed colours of the panorama's own range: the ground's snow and black.
-  pic.palette.Set(160, GreyRamp(GroundEntry));
+  pic.palette.Set(GroundSnow, GreyRamp(GroundEntry));
   pic.palette.Set(161, {});
   Image img = PaintPanorama();
-  FitPalette(pic.palette, {&img}, OwnColours, {160, 161});
+  FitPalette(pic.palette, {&img}, OwnColours, {GroundSnow, 161});
   pic.pixels = MapToPalette(img, pic.palette, OwnColours, 0.8);
+  // The last rows meet the ground exactly, whatever error the rows above
+  // handed down.
+  std::fill(pic.pixels.end() - 3 * Width, pic.pixels.end(), GroundSnow);
   SortBanks(pic);
   return {PictureEntry("NY-SNOW3.BMP", std::move(pic))};
 }

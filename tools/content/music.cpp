@@ -572,7 +572,7 @@ std::vector<uint8_t> MakeTundraModule() {
   song.initialSpeed = 6;
   song.initialTempo = 125;
   song.globalVolume = 64;
-  song.masterVolume = 32;
+  song.masterVolume = 30;
   song.panning.assign(std::begin(Panning), std::end(Panning));
   song.instruments = MakeInstruments();
   std::vector<Pitch> voicing;

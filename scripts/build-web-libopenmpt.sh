@@ -13,9 +13,17 @@ prefix="$build/libopenmpt"
 jobs=${PERMAFROST_JOBS:-8}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs} # emcc's own JS modules, whichever node runs it
 
-if [ -f "$prefix/lib/libopenmpt.a" ] && [ -f "$prefix/include/libopenmpt/libopenmpt.h" ]; then
+version=$(dpkg-query -W -f='${source:Version}' libopenmpt-dev)
+upstream=${version%-*}
+upstream=${upstream#*:}
+# libopenmpt reports failures by C++ exceptions that its C API catches, so it
+# needs Emscripten's exception support (and so does the program linking it).
+flags="-O2 -fexceptions"
+stamp="libopenmpt $version $flags"
+if [ -f "$prefix/lib/libopenmpt.a" ] && [ "$(cat "$prefix/stamp" 2>/dev/null)" = "$stamp" ]; then
   exit 0
 fi
+rm -rf "$prefix"
 
 # The same archive the machine's own lists name, for sources.
 apt_dir="$build/apt"
@@ -35,9 +43,6 @@ apt_opts=(
   -o "Debug::NoLocking=1"
 )
 
-version=$(dpkg-query -W -f='${source:Version}' libopenmpt-dev)
-upstream=${version%-*}
-upstream=${upstream#*:}
 src_dir="$build/libopenmpt-src"
 rm -rf "$src_dir"
 mkdir -p "$src_dir"
@@ -48,11 +53,12 @@ tree="$src_dir/libopenmpt-$upstream"
 
 # Emscripten's config.sub has no name of its own: any 32-bit host stands in.
 cd "$tree"
-emconfigure ./configure --host=i686-pc-linux-gnu --prefix="$prefix" \
+emconfigure ./configure --host=i686-pc-linux-gnu --prefix="$prefix" CFLAGS="$flags" CXXFLAGS="$flags" \
   --disable-shared --enable-static \
   --disable-openmpt123 --disable-examples --disable-tests --disable-doxygen-doc \
   --without-zlib --without-mpg123 --without-ogg --without-vorbis --without-vorbisfile \
   --without-pulseaudio --without-portaudio --without-portaudiocpp --without-sndfile --without-flac
 emmake make -j "$jobs"
 emmake make install
+echo "$stamp" > "$prefix/stamp"
 echo "libopenmpt $upstream for WebAssembly is in $prefix"

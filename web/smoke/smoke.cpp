@@ -70,12 +70,31 @@ SMOKE_EXPORT uint32_t smoke_render(const uint8_t* bytes, size_t size, uint32_t s
 
 #ifdef __EMSCRIPTEN__
 
+namespace {
+
+struct LoopEnd {
+  int sleeps;
+};
+
+[[gnu::noinline]] void SleepThenThrow(int count, int ms) {
+  int sleeps = 0;
+  for (; sleeps < count; ++sleeps) emscripten_sleep(static_cast<unsigned>(ms));
+  throw LoopEnd{sleeps};
+}
+
+}  // namespace
+
 // Sleeps `count` times for `ms` milliseconds each; with Asyncify every sleep
-// returns to the browser's event loop, so the page's timers run meanwhile.
+// returns to the browser's event loop, so the page's timers run meanwhile. As
+// in the show's frame loop, the sleeps happen inside a try block and a thrown
+// exception ends them.
 SMOKE_EXPORT int smoke_sleep_loop(int count, int ms) {
-  int done = 0;
-  for (; done < count; ++done) emscripten_sleep(static_cast<unsigned>(ms));
-  return done;
+  try {
+    SleepThenThrow(count, ms);
+  } catch (const LoopEnd& end) {
+    return end.sleeps;
+  }
+  return -1;
 }
 
 int main() { return 0; }

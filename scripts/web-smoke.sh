@@ -12,7 +12,7 @@ if [ ! -f "$module" ]; then
   echo "No module at $module: run 'cmake --build build --target default-data' first, or name one." >&2
   exit 2
 fi
-./scripts/install-web-deps.sh
+./scripts/install-web-deps.sh build-web
 ./scripts/build-web-libopenmpt.sh build-web
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
@@ -31,9 +31,4 @@ cp "$module" "$site/TUNDRA-1.S3M"
 expected=$("$native/smoke" "$module" "$seconds" | sed -n 's/.*crc32 \([0-9a-f]\{8\}\).*/\1/p')
 echo "native: crc32 $expected"
 
-if [ ! -d build-web/npm/node_modules/puppeteer-core ] || ! cmp -s web/package-lock.json build-web/npm/package-lock.json; then
-  mkdir -p build-web/npm
-  cp web/package.json web/package-lock.json build-web/npm/
-  npm ci --prefix build-web/npm --ignore-scripts --no-audit --no-fund
-fi
 node web/tests/smoke.mjs --site "$site" --expect "$expected" --seconds "$seconds"

@@ -46,7 +46,8 @@ apt_opts=(
 src_dir="$build/libopenmpt-src"
 rm -rf "$src_dir"
 mkdir -p "$src_dir"
-apt-get "${apt_opts[@]}" -q update
+# A third-party list without sources fails alone; the archive's lists still come.
+apt-get "${apt_opts[@]}" -q update || echo "Some source lists could not be fetched; going on." >&2
 (cd "$src_dir" && apt-get "${apt_opts[@]}" -q source "libopenmpt=$version")
 tree="$src_dir/libopenmpt-$upstream"
 [ -x "$tree/configure" ] || { echo "No libopenmpt $upstream source tree in $src_dir" >&2; exit 1; }

@@ -4,7 +4,7 @@
 # fatal stop, held until a key) with the headless render of that screen.
 set -euo pipefail
 show=$1
-still=$2
+capture=$2
 work=$(mktemp -d)
 xvfb_pid=""
 show_pid=""
@@ -40,7 +40,8 @@ xdotool key Return
 # The stop writes its line to standard output, then holds the screen.
 for _ in $(seq 200); do [ -s "$work/stdout" ] && break; sleep 0.05; done
 [ -s "$work/stdout" ] || { echo "the show did not stop"; exit 1; }
-"$still" "$work/headless.png" 1:1c0d 2:1c0d > "$work/headless-status"
+headless_status=0
+"$capture" --menu enter,enter --screenshot end "$work/headless.png" > /dev/null || headless_status=$?
 
 # The window shows the 720 x 400 text screen stretched to 4:3; bring it back
 # and compare. On a loaded machine the held screen may take a moment to be
@@ -64,7 +65,7 @@ xdotool key space
 status=0
 wait "$show_pid" || status=$?
 show_pid=""
-echo "window status $status, headless status $(tail -n 1 "$work/headless-status")"
-[ "$status" -eq "$(tail -n 1 "$work/headless-status")" ]
+echo "window status $status, headless status $headless_status"
+[ "$status" -eq "$headless_status" ]
 [ "$status" -ne 0 ]
 grep -q -E "DEMO.LIB|MIDAS Error" "$work/stdout"

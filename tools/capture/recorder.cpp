@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "capture/aspect.h"
+#include "capture/write_all.h"
 #include "driver/driver.h"
 #include "driver/exit_status.h"
 #include "driver/music_time.h"
@@ -106,10 +107,7 @@ bool Recorder::Close(const pc::Frame& last) {
     if (!video.Finish(SoundTrackPath(options), videoError)) {
       Stop(driver::kExitWriteFailed, videoError);
     }
-    if (options.wav.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove(SoundTrackPath(options), ignored);
-    }
+    if (options.wav.empty()) RemoveLeftover(SoundTrackPath(options).c_str());
   }
   return stopStatus == 0;
 }
@@ -187,7 +185,7 @@ void Recorder::WriteRaw(const pc::Frame& frame) {
   ok = std::fclose(f) == 0 && ok;
   if (ok) return;
   StopOnFailedWrite(path);
-  std::remove(path.c_str());
+  RemoveLeftover(path.c_str());
 }
 
 void Recorder::WritePng(const pc::Frame& frame, const std::string& path) {

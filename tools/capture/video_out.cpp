@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include "capture/write_all.h"
@@ -54,11 +53,6 @@ std::string WaitFor(pid_t pid) {
   return WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status)) : "stopped";
 }
 
-void RemoveFile(const std::string& path) {
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
-}
-
 }  // namespace
 
 std::string FindFfmpeg() {
@@ -97,7 +91,9 @@ bool VideoOut::Start(const std::string& ffmpegPath, const std::string& outputPat
 }
 
 bool VideoOut::WriteFrame(const uint8_t* rgb, size_t bytes) {
-  return pipe >= 0 && WriteAll(pipe, rgb, bytes) == bytes;
+  if (pipe < 0 || WriteAll(pipe, rgb, bytes) == bytes) return pipe >= 0;
+  broken = true;
+  return false;
 }
 
 bool VideoOut::Finish(const std::string& soundTrack, std::string& error) {
@@ -106,7 +102,10 @@ bool VideoOut::Finish(const std::string& soundTrack, std::string& error) {
   pipe = -1;
   const std::string encoder = WaitFor(child);
   child = -1;
-  if (!encoder.empty()) {
+  if (broken) {
+    error = "ffmpeg stopped taking the pictures of " + output +
+            (encoder.empty() ? "" : " (" + encoder + ")");
+  } else if (!encoder.empty()) {
     error = "ffmpeg could not encode the pictures of " + output + " (" + encoder + ")";
   } else {
     const pid_t mux =
@@ -119,8 +118,8 @@ bool VideoOut::Finish(const std::string& soundTrack, std::string& error) {
               muxer + ")";
     }
   }
-  RemoveFile(pictureFile);
-  if (!error.empty()) RemoveFile(output);
+  RemoveLeftover(pictureFile.c_str());
+  if (!error.empty()) RemoveLeftover(output.c_str());
   return error.empty();
 }
 

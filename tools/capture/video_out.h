@@ -18,6 +18,7 @@ struct VideoOut {
   std::string ffmpeg, output, pictureFile;
   int pipe = -1;
   pid_t child = -1;
+  bool broken = false;  // the encoder stopped taking frames: nothing to mux
 
   bool Start(const std::string& ffmpegPath, const std::string& outputPath, int width, int height);
   // False with errno set when the encoder did not take the frame.

@@ -1,6 +1,8 @@
-// A write that goes on after short writes and interruptions.
+// A write that goes on after short writes and interruptions, and the removal
+// of what a failed write leaves.
 #pragma once
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +26,13 @@ inline size_t WriteAll(int fd, const void* data, size_t size) {
     done += static_cast<size_t>(n);
   }
   return done;
+}
+
+// Removes a file that a failed or unfinished write leaves, when it is a plain
+// file: never a device such as /dev/full or /dev/null.
+inline void RemoveLeftover(const char* path) {
+  struct stat st = {};
+  if (::stat(path, &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path);
 }
 
 }  // namespace capture

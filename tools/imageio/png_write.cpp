@@ -1,6 +1,7 @@
 #include "imageio/png_write.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -73,7 +74,9 @@ PngWrite WritePngRgb(const std::string& path, const uint32_t* pixels, int width,
     ok = false;
   }
   if (ok) return PngWrite::kWritten;
-  std::remove(path.c_str());
+  // Only a file of our own goes: never a device such as /dev/full.
+  struct stat written = {};
+  if (::stat(path.c_str(), &written) == 0 && S_ISREG(written.st_mode)) std::remove(path.c_str());
   error = "cannot write " + path + ": " + failure.reason;
   return PngWrite::kFailed;
 }

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -36,6 +38,22 @@ bool SameFile(const std::string& a, const std::string& b) {
   return fs::weakly_canonical(a, ignored) == fs::weakly_canonical(b, ignored);
 }
 
+bool SameLetters(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+// The show finds its inputs in the current folder in any letter case: an
+// output there under the input's name in other letters would be found too.
+bool TakesInputsName(const std::string& path, const std::string& input) {
+  std::error_code ignored;
+  const fs::path p(path);
+  return SameLetters(p.filename().string(), input) &&
+         fs::equivalent(p.parent_path(), fs::current_path(), ignored);
+}
+
 }  // namespace
 
 void MakeOutputsAbsolute(Options& o) {
@@ -50,7 +68,7 @@ std::string OutputClash(const Options& options) {
   for (const char* input : {"DEMO.LIB", "TUNDRA-1.S3M"}) {
     const std::string found = pc::FindDosFile(input);
     for (const Named& out : outputs) {
-      if (!SameFile(out.path, found)) continue;
+      if (!SameFile(out.path, found) && !TakesInputsName(out.path, input)) continue;
       return std::string(out.option) + " " + out.path + " is " + input +
              ", which the show reads: the capture does not write over its input";
     }

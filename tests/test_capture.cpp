@@ -320,8 +320,8 @@ TEST_F(Capture, AnOutputThatIsAnInputIsRefused) {
     EXPECT_EQ(Run(args, error, data), 64) << args[1];
     EXPECT_EQ(LineCount(error), 1u) << error;
   }
-  EXPECT_EQ(ReadText(data / "DEMO.LIB"), library);
-  EXPECT_EQ(ReadText(data / "TUNDRA-1.S3M"), module);
+  EXPECT_TRUE(ReadText(data / "DEMO.LIB") == library) << "the library was written over";
+  EXPECT_TRUE(ReadText(data / "TUNDRA-1.S3M") == module) << "the module was written over";
   EXPECT_FALSE(fs::exists(data / "tundra-1.s3m"));
   EXPECT_FALSE(fs::exists(File("a")));
 }

@@ -74,10 +74,11 @@ inline void SetUp(CLI::App& app) {
   app.formatter(std::make_shared<Formatter>());
 }
 
-// The usage line and the options, without the description and the footer.
+// The usage line, the arguments and the options, without the description and
+// the footer.
 inline std::string Usage(const CLI::App& app) {
   const Formatter formatter;
-  return formatter.make_usage(&app, app.get_name()) +
+  return formatter.make_usage(&app, app.get_name()) + formatter.make_positionals(&app) +
          formatter.make_groups(&app, CLI::AppFormatMode::Normal);
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -27,9 +28,11 @@ const fs::path kBinary = fs::path(PERMAFROST_BINARY_DIR) / "tools/capture/permaf
 const fs::path kData = fs::path(PERMAFROST_BINARY_DIR) / "data";
 
 // Starts the capture on the data folder with its standard error going to
-// errorFile (when given) and PATH set to path (when given).
+// errorFile (when given) and PATH set to path (when given); with ownGroup it
+// leads a process group of its own, as a shell's foreground job does.
 pid_t StartCapture(std::vector<std::string> args, const fs::path& data = kData,
-                   const fs::path& errorFile = {}, const std::string& path = {}) {
+                   const fs::path& errorFile = {}, const std::string& path = {},
+                   bool ownGroup = false) {
   args.insert(args.begin(), {kBinary.string(), "--data", data.string()});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -48,8 +51,15 @@ pid_t StartCapture(std::vector<std::string> args, const fs::path& data = kData,
     posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
   }
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (ownGroup) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int rc = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : -1;
 }
@@ -326,6 +336,15 @@ TEST_F(Capture, AnOutputThatIsAnInputIsRefused) {
   EXPECT_FALSE(fs::exists(File("a")));
 }
 
+// Polls until the log has that many lines; false when the capture ended first.
+bool WaitForLines(pid_t pid, const fs::path& log, size_t lines) {
+  while (LineCount(ReadText(log)) < lines) {
+    if (waitpid(pid, nullptr, WNOHANG) != 0) return false;
+    usleep(10000);
+  }
+  return true;
+}
+
 TEST_F(Capture, SigtermStopsWithCompleteShorterFiles) {
   const s3m::Song slow = SlowSong();
   const fs::path data = Data(&slow);
@@ -333,10 +352,7 @@ TEST_F(Capture, SigtermStopsWithCompleteShorterFiles) {
                                  data, File("stderr"));
   ASSERT_GT(pid, 0);
   // The slow song keeps the show going far longer than this takes.
-  while (LineCount(ReadText(File("s.log"))) < 2000) {
-    ASSERT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the capture ended by itself";
-    usleep(10000);
-  }
+  ASSERT_TRUE(WaitForLines(pid, File("s.log"), 2000)) << "the capture ended by itself";
   kill(pid, SIGTERM);
   EXPECT_EQ(WaitExit(pid), 128 + SIGTERM);
   const std::string error = ReadText(File("stderr"));
@@ -356,6 +372,26 @@ TEST_F(Capture, SigtermStopsWithCompleteShorterFiles) {
   EXPECT_EQ(Le32(wav, 4), wav.size() - 8);
   EXPECT_EQ(Le32(wav, 40), wav.size() - 44);
   EXPECT_EQ(Le32(wav, 40) / 4, retrace * Le32(wav, 24) * 1796 / 125875);
+}
+
+TEST_F(Capture, CtrlCToTheWholeJobKeepsAShorterValidVideo) {
+  const s3m::Song slow = SlowSong();
+  const fs::path data = Data(&slow);
+  const std::string video = File("v.mp4").string();
+  const pid_t pid =
+      StartCapture({"--video", video, "--scale", "64x48", "--log", File("v.log").string()}, data,
+                   File("stderr"), {}, true);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForLines(pid, File("v.log"), 300)) << "the capture ended by itself";
+  kill(-pid, SIGINT);  // what Ctrl+C does: the signal goes to the whole group
+  EXPECT_EQ(WaitExit(pid), 128 + SIGINT) << ReadText(File("stderr"));
+  EXPECT_NE(ReadText(File("stderr")).find("before the show's end"), std::string::npos);
+  ASSERT_TRUE(fs::exists(video));
+  EXPECT_GT(fs::file_size(video), 0u);
+  EXPECT_FALSE(fs::exists(video + ".picture.mkv"));
+  EXPECT_FALSE(fs::exists(video + ".sound.wav"));
+  const std::string probe = "ffprobe -v error -show_entries format=duration -of csv=p=0 " + video;
+  EXPECT_EQ(std::system((probe + " > /dev/null").c_str()), 0) << "not a valid video";
 }
 
 // Orders of two ticks a row, a row longer than a retrace: an order lasts 1.25

@@ -6,7 +6,7 @@
 # it waits longer, and a show that hangs is ended by the test's time limit.
 set -euo pipefail
 show=$1
-still=$2
+capture=$2
 work=$(mktemp -d)
 xvfb_pid=""
 show_pid=""
@@ -42,7 +42,8 @@ until [ -s "$work/stdout" ]; do
   kill -0 "$show_pid" 2>/dev/null || { echo "the show ended without its line"; exit 1; }
   sleep 0.05
 done
-"$still" "$work/headless.png" 1:1c0d 2:1c0d > "$work/headless-status"
+headless_status=0
+"$capture" --menu enter,enter --screenshot end "$work/headless.png" > /dev/null || headless_status=$?
 
 # The window shows the 720 x 400 text screen stretched to 4:3; bring it back
 # and compare. On a loaded machine the held screen may take a moment to be
@@ -69,7 +70,7 @@ xdotool key space
 status=0
 wait "$show_pid" || status=$?
 show_pid=""
-echo "window status $status, headless status $(tail -n 1 "$work/headless-status")"
-[ "$status" -eq "$(tail -n 1 "$work/headless-status")" ]
+echo "window status $status, headless status $headless_status"
+[ "$status" -eq "$headless_status" ]
 [ "$status" -ne 0 ]
 grep -q -E "DEMO.LIB|MIDAS Error" "$work/stdout"

@@ -8,6 +8,7 @@ set(PERMAFROST_SOUND_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/output.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output_device.cpp
   ${CMAKE_CURRENT_LIST_DIR}/row_log.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/s3m_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/samples.cpp
   ${CMAKE_CURRENT_LIST_DIR}/setup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/setup_menu.cpp

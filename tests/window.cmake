@@ -3,7 +3,8 @@ add_executable(still-frame ${CMAKE_CURRENT_SOURCE_DIR}/still_frame.cpp)
 target_link_libraries(still-frame PRIVATE permafrost_core permafrost_imageio)
 if(TARGET permafrost)
   add_test(NAME window_matches_headless
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_test.sh $<TARGET_FILE:permafrost> $<TARGET_FILE:still-frame>)
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_test.sh $<TARGET_FILE:permafrost> $<TARGET_FILE:still-frame>
+            ${CMAKE_BINARY_DIR}/data/TUNDRA-1.S3M)
   set_tests_properties(window_matches_headless PROPERTIES LABELS window TIMEOUT 120)
 endif()
 if(TARGET permafrost)

@@ -2,7 +2,8 @@
 # The machine itself: memory, DAC, key buffer, retrace, DOS files.
 set(PERMAFROST_PC_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pc.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dos_files.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/dos_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/data_folders.cpp)
 # The headless backend, and the picture and key names it shares with the window.
 set(PERMAFROST_HEADLESS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/headless.cpp

@@ -83,6 +83,7 @@ struct WindowBackend : Backend {
   AudioOutputs ListAudioOutputs() override { return SdlAudioOutputs(); }
   bool OpenAudio(const AudioRequest& request) override { return OpenSdlAudio(request); }
   void CloseAudio() override { CloseSdlAudio(); }
+  bool AudioLost() override { return SdlAudioLost(); }
   void LockAudio() override { LockSdlAudio(); }
   void UnlockAudio() override { UnlockSdlAudio(); }
 

@@ -17,3 +17,8 @@ if(TARGET permafrost)
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_sound_test.sh $<TARGET_FILE:permafrost> ${CMAKE_BINARY_DIR}/data)
   set_tests_properties(window_plays_sound PROPERTIES LABELS window TIMEOUT 120)
 endif()
+if(TARGET permafrost)
+  add_test(NAME program_command_line
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/command_line_test.sh $<TARGET_FILE:permafrost> ${PROJECT_VERSION})
+  set_tests_properties(program_command_line PROPERTIES LABELS window TIMEOUT 60)
+endif()

@@ -18,7 +18,7 @@ if(TARGET permafrost)
   set_tests_properties(window_plays_sound PROPERTIES LABELS window TIMEOUT 120)
 endif()
 if(TARGET permafrost)
-  add_test(NAME program_command_line
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/command_line_test.sh $<TARGET_FILE:permafrost> ${PROJECT_VERSION})
-  set_tests_properties(program_command_line PROPERTIES LABELS window TIMEOUT 60)
+  add_test(NAME show_command_line
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/show_command_line_test.sh $<TARGET_FILE:permafrost> ${PROJECT_VERSION})
+  set_tests_properties(show_command_line PROPERTIES LABELS window TIMEOUT 60)
 endif()

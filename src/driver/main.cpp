@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/command_line.h"
+#include "driver/show_command_line.h"
 #include "driver/driver.h"
 #include "platform/data_folders.h"
 #include "platform/window.h"

@@ -1,4 +1,4 @@
-#include "driver/command_line.h"
+#include "driver/show_command_line.h"
 
 #include <CLI/CLI.hpp>
 #include <charconv>

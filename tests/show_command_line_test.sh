@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# command_line_test.sh SHOW VERSION: the program's answers to its command line, none
+# show_command_line_test.sh SHOW VERSION: the program's answers to its command line, none
 # of which opens a window: the status, and the first line on each stream.
 set -u
 show=$1

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "driver/command_line.h"
+#include "driver/show_command_line.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# show_command_line_test.sh SHOW VERSION: the program's answers to its command line, none
-# of which opens a window: the status, and the first line on each stream.
+# show_command_line_test.sh SHOW: the show's own options that end before a
+# window opens, with SDL's dummy sound driver: the status, and the first line
+# on each stream.
 set -u
 show=$1
-version=$2
 export SDL_AUDIODRIVER=dummy
 failed=0
 check() {  # STATUS STDOUT-FIRST-LINE STDERR-FIRST-LINE ARGUMENTS...
@@ -18,25 +18,18 @@ check() {  # STATUS STDOUT-FIRST-LINE STDERR-FIRST-LINE ARGUMENTS...
     echo "FAILED: permafrost $* -> status $status, stdout '${out%%$'\n'*}', stderr '${err%%$'\n'*}'"
     failed=1
   fi
-  # A bad command line has its usage after the line.
-  if [ "$want_status" -eq 64 ] && ! grep -q "^Usage: permafrost " stderr.txt; then
-    echo "FAILED: permafrost $* gives no usage"
-    failed=1
-  fi
 }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-check 0 "permafrost $version" "" --version
-check 0 "The Permafrost Age!: a New Year demo from the days of DOS, in a window." "" --help
 check 0 "System default" "" --list-sound
 check 64 "" "permafrost: --rate: 11025 not in {48000,44100,32000,22050}" --rate 11025
 check 64 "" "permafrost: --sound: no sound device is called 'Nowhere' (see --list-sound)" --sound Nowhere
-check 64 "" "permafrost: The following argument was not expected: extra" extra
 check 64 "" "permafrost: --data: Directory does not exist: missing" --data missing
-check 64 "" "permafrost: --no-sound and --sound exclude each other" --no-sound --sound "No Sound"
+check 64 "" "permafrost: --no-sound excludes --sound" --no-sound --sound "No Sound"
 # The list as SDL's dummy driver offers it.
-[ "$("$show" --list-sound | tr '\n' '|')" = "System default|System audio output device|No Sound|" ] ||
-  { echo "FAILED: the list is $("$show" --list-sound | tr '\n' '|')"; failed=1; }
+list=$("$show" --list-sound | tr '\n' '|')
+[ "$list" = "System default|System audio output device|No Sound|" ] ||
+  { echo "FAILED: the list is $list"; failed=1; }
 [ "$failed" -eq 0 ] && echo "every command line answered as it should"
 exit "$failed"

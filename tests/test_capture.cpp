@@ -1,14 +1,22 @@
 // The whole show, end to end, recorded by permafrost-capture on the default data.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "s3m/s3m_writer.h"
+#include "sound_fixture.h"
 
 extern char** environ;
 
@@ -19,17 +27,51 @@ namespace fs = std::filesystem;
 const fs::path kBinary = fs::path(PERMAFROST_BINARY_DIR) / "tools/capture/permafrost-capture";
 const fs::path kData = fs::path(PERMAFROST_BINARY_DIR) / "data";
 
-int RunCapture(std::vector<std::string> args) {
-  args.insert(args.begin(), {kBinary.string(), "--data", kData.string()});
+// Starts the capture on the data folder with its standard error going to
+// errorFile (when given) and PATH set to path (when given); with ownGroup it
+// leads a process group of its own, as a shell's foreground job does.
+pid_t StartCapture(std::vector<std::string> args, const fs::path& data = kData,
+                   const fs::path& errorFile = {}, const std::string& path = {},
+                   bool ownGroup = false) {
+  args.insert(args.begin(), {kBinary.string(), "--data", data.string()});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (path.empty() || std::string(*e).rfind("PATH=", 0) != 0) env.emplace_back(*e);
+  }
+  if (!path.empty()) env.push_back("PATH=" + path);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!errorFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+  }
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (ownGroup) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
   pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  const int rc = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+// The exit status, or -1 when the process was killed.
+int WaitExit(pid_t pid) {
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+int RunCapture(std::vector<std::string> args) { return WaitExit(StartCapture(std::move(args))); }
 
 struct Frame {
   uint64_t retrace;
@@ -91,6 +133,30 @@ Log ReadLog(const fs::path& path) {
   return log;
 }
 
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+uint32_t Le32(const std::string& bytes, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+  return v;
+}
+
+uint32_t Be32(const std::string& bytes, size_t at) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+  return v;
+}
+
+size_t LineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+
+// A song whose rows last 19 seconds: run 1 would end after 82 minutes.
+s3m::Song SlowSong() { return TestSong(4, 254, 33, 1, {0, 0, 0, 0, 0}); }
+
 // crc32 of 64000 zero bytes: a black mode 13h screen.
 const std::string kBlackScreen = "7dc291ab";
 
@@ -111,6 +177,27 @@ struct Capture : ::testing::Test {
     if (!dir.empty()) fs::remove_all(dir, ignored);
   }
   fs::path File(const std::string& name) const { return dir / name; }
+
+  // A data folder of the test's own: the default library and either the
+  // default module or the given song.
+  fs::path Data(const s3m::Song* song = nullptr) const {
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    fs::copy_file(kData / "DEMO.LIB", data / "DEMO.LIB");
+    if (song == nullptr) {
+      fs::copy_file(kData / "TUNDRA-1.S3M", data / "TUNDRA-1.S3M");
+    } else {
+      EXPECT_EQ(s3m::SaveS3m(*song, (data / "TUNDRA-1.S3M").string()), "");
+    }
+    return data;
+  }
+  // Runs the capture; its standard error lands in `error`.
+  int Run(const std::vector<std::string>& args, std::string& error, const fs::path& data = kData,
+          const std::string& path = {}) const {
+    const int status = WaitExit(StartCapture(args, data, File("stderr"), path));
+    error = ReadText(File("stderr"));
+    return status;
+  }
 };
 
 TEST_F(Capture, WholeShowRunsItsSeventeenRunsToTheirEndTimes) {
@@ -178,6 +265,212 @@ TEST_F(Capture, EscInTheSetUpMenuRunsNothing) {
   const Log log = ReadLog(File("m.log"));
   EXPECT_TRUE(log.order.empty());
   for (const Frame& f : log.frames) EXPECT_FALSE(f.graphics);
+}
+
+TEST_F(Capture, OutputsThatFailStopWithTheFileAndTheReason) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const std::string full = "permafrost-capture: cannot write /dev/full: No space left on device\n";
+  const Case cases[] = {
+      {{"--log", "/dev/full"}, 74, full},
+      {{"--wav", "/dev/full"}, 74, full},
+      {{"--screenshot", "3", "/dev/full"}, 74, full},
+      {{"--log", File("no/such/folder.log").string()},
+       73,
+       "permafrost-capture: cannot create " + File("no/such/folder.log").string() +
+           ": No such file or directory\n"},
+      {{"--png", "/dev/full"},
+       73,
+       "permafrost-capture: cannot make the folder /dev/full: Not a directory\n"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(Run(c.args, error), c.status) << c.args[0];
+    EXPECT_EQ(error, c.message) << c.args[0];
+  }
+}
+
+TEST_F(Capture, AnEncoderThatDiesLeavesNoFilesBehind) {
+  fs::create_directories(File("bin"));
+  std::ofstream(File("bin/ffmpeg")) << "#!/bin/sh\nexit 3\n";
+  fs::permissions(File("bin/ffmpeg"), fs::perms::owner_all);
+  std::string error;
+  const std::string video = File("v.mp4").string();
+  EXPECT_EQ(Run({"--video", video, "--scale", "320x240"}, error, kData,
+                File("bin").string() + ":/usr/bin:/bin"),
+            74);
+  EXPECT_EQ(error.rfind(
+                "permafrost-capture: cannot write " + video + ": ffmpeg stopped taking frames", 0),
+            0u)
+      << error;
+  EXPECT_EQ(LineCount(error), 1u) << error;
+  for (const char* leftover : {"v.mp4", "v.mp4.picture.mkv", "v.mp4.sound.wav"}) {
+    EXPECT_FALSE(fs::exists(File(leftover))) << leftover;
+  }
+}
+
+TEST_F(Capture, AnOutputThatIsAnInputIsRefused) {
+  const fs::path data = Data();
+  const std::string library = ReadText(data / "DEMO.LIB");
+  const std::string module = ReadText(data / "TUNDRA-1.S3M");
+  fs::create_symlink(data / "DEMO.LIB", File("link.lib"));
+  const std::vector<std::string> cases[] = {
+      {"--log", (data / "DEMO.LIB").string()},
+      {"--wav", (data / "TUNDRA-1.S3M").string()},
+      {"--wav", (data / "tundra-1.s3m").string()},  // the show would find this one too
+      {"--screenshot", "3", (data / "../data/DEMO.LIB").string()},
+      {"--log", File("link.lib").string()},
+      {"--log", File("a").string(), "--wav", File("a").string()},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    std::string error;
+    EXPECT_EQ(Run(args, error, data), 64) << args[1];
+    EXPECT_EQ(LineCount(error), 1u) << error;
+  }
+  EXPECT_TRUE(ReadText(data / "DEMO.LIB") == library) << "the library was written over";
+  EXPECT_TRUE(ReadText(data / "TUNDRA-1.S3M") == module) << "the module was written over";
+  EXPECT_FALSE(fs::exists(data / "tundra-1.s3m"));
+  EXPECT_FALSE(fs::exists(File("a")));
+}
+
+// Polls until the log has that many lines; false when the capture ended first.
+bool WaitForLines(pid_t pid, const fs::path& log, size_t lines) {
+  while (LineCount(ReadText(log)) < lines) {
+    if (waitpid(pid, nullptr, WNOHANG) != 0) return false;
+    usleep(10000);
+  }
+  return true;
+}
+
+TEST_F(Capture, SigtermStopsWithCompleteShorterFiles) {
+  const s3m::Song slow = SlowSong();
+  const fs::path data = Data(&slow);
+  const pid_t pid = StartCapture({"--log", File("s.log").string(), "--wav", File("s.wav").string()},
+                                 data, File("stderr"));
+  ASSERT_GT(pid, 0);
+  // The slow song keeps the show going far longer than this takes.
+  ASSERT_TRUE(WaitForLines(pid, File("s.log"), 2000)) << "the capture ended by itself";
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitExit(pid), 128 + SIGTERM);
+  const std::string error = ReadText(File("stderr"));
+  uint64_t retrace = 0;
+  ASSERT_EQ(
+      std::sscanf(error.c_str(), "permafrost-capture: stopped at retrace %lu, run 1,", &retrace), 1)
+      << error;
+  EXPECT_NE(error.find(", before the show's end\n"), std::string::npos) << error;
+  EXPECT_EQ(LineCount(error), 1u) << error;
+  // The log is whole to its last line, the sound track to the same retrace.
+  const Log log = ReadLog(File("s.log"));
+  ASSERT_FALSE(log.frames.empty());
+  EXPECT_EQ(log.frames.back().retrace, retrace);
+  EXPECT_EQ(ReadText(File("s.log")).back(), '\n');
+  const std::string wav = ReadText(File("s.wav"));
+  ASSERT_GE(wav.size(), 44u);
+  EXPECT_EQ(Le32(wav, 4), wav.size() - 8);
+  EXPECT_EQ(Le32(wav, 40), wav.size() - 44);
+  EXPECT_EQ(Le32(wav, 40) / 4, retrace * Le32(wav, 24) * 1796 / 125875);
+}
+
+TEST_F(Capture, CtrlCToTheWholeJobKeepsAShorterValidVideo) {
+  const s3m::Song slow = SlowSong();
+  const fs::path data = Data(&slow);
+  const std::string video = File("v.mp4").string();
+  const pid_t pid =
+      StartCapture({"--video", video, "--scale", "64x48", "--log", File("v.log").string()}, data,
+                   File("stderr"), {}, true);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForLines(pid, File("v.log"), 300)) << "the capture ended by itself";
+  kill(-pid, SIGINT);  // what Ctrl+C does: the signal goes to the whole group
+  EXPECT_EQ(WaitExit(pid), 128 + SIGINT) << ReadText(File("stderr"));
+  EXPECT_NE(ReadText(File("stderr")).find("before the show's end"), std::string::npos);
+  ASSERT_TRUE(fs::exists(video));
+  EXPECT_GT(fs::file_size(video), 0u);
+  EXPECT_FALSE(fs::exists(video + ".picture.mkv"));
+  EXPECT_FALSE(fs::exists(video + ".sound.wav"));
+  const std::string probe = "ffprobe -v error -show_entries format=duration -of csv=p=0 " + video;
+  EXPECT_EQ(std::system((probe + " > /dev/null").c_str()), 0) << "not a valid video";
+}
+
+// Orders of two ticks a row, a row longer than a retrace: an order lasts 1.25
+// seconds.
+s3m::Song QuickSong(std::vector<uint8_t> orders) {
+  return TestSong(4, 2, 255, 2, std::move(orders));
+}
+
+TEST_F(Capture, ASongThatCannotReachARunsEndTimeEndsTheCapture) {
+  struct Case {
+    const char* what;
+    s3m::Song song;
+    std::string message;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"three orders", QuickSong({0, 0, 0}),
+                   "the music ended at 2:63 before run 1's end time (4:00)"});
+  Case jump{"a jump back to order 0", QuickSong({0, 1}),
+            "the music ended at 1:10 before run 1's end time (4:00)"};
+  s3m::At(jump.song.patterns[1], 10, 0).effect = s3m::kJumpToOrder;
+  cases.push_back(jump);
+  std::vector<uint8_t> twenty(20, 0);
+  twenty[19] = 1;
+  Case early{"a pattern break at 19:62", QuickSong(twenty),
+             "the music ended at 19:62 before run 17's end time (19:63)"};
+  s3m::At(early.song.patterns[1], 62, 0).effect = s3m::kPatternBreak;
+  cases.push_back(early);
+  cases.push_back({"orders all 0FFh", QuickSong({0xFF, 0xFF}),
+                   "the music ended at 0:00 before run 1's end time (4:00)"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir / "data");
+    const fs::path data = Data(&c.song);
+    std::string error;
+    EXPECT_EQ(Run({"--log", File("m.log").string()}, error, data), 1);
+    EXPECT_EQ(error, "permafrost-capture: " + c.message + "\n");
+  }
+}
+
+TEST_F(Capture, WithoutUntilTheCaptureEndsAfterAnHourOfShow) {
+  const s3m::Song slow = SlowSong();
+  // Esc nine times: the hour goes by in the greetings, a quick part to run.
+  std::string keys;
+  for (int i = 1; i <= 9; ++i) keys += (i > 1 ? "," : "") + std::to_string(68 + 4 * i) + ":esc";
+  std::string error;
+  EXPECT_EQ(Run({"--log", File("h.log").string(), "--keys", keys}, error, Data(&slow)), 1);
+  EXPECT_EQ(error,
+            "permafrost-capture: the show had not ended by retrace 252310, an hour of show\n");
+  EXPECT_EQ(ReadLog(File("h.log")).frames.back().retrace, 252310u);
+}
+
+TEST_F(Capture, ScreenshotsOfARetraceOrOfTheLastScreen) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    uint32_t width, height;
+  };
+  const std::string png = File("s.png").string();
+  const Case cases[] = {
+      {{"--screenshot", "3", png, "--until", "3"}, 0, 720, 400},
+      {{"--screenshot", "3", png, "--until", "3", "--aspect", "4:3"}, 0, 720, 540},
+      {{"--screenshot", "2000", png, "--until", "2000", "--aspect", "4:3"}, 0, 320, 240},
+      {{"--screenshot", "end", png, "--until", "2000"}, 0, 720, 400},
+      {{"--screenshot", "9999", png, "--until", "2000"}, 73, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.args.back());
+    fs::remove(png);
+    std::string error;
+    EXPECT_EQ(Run(c.args, error), c.status) << error;
+    const std::string bytes = ReadText(png);
+    if (c.width == 0) {
+      EXPECT_FALSE(fs::exists(png));
+      continue;
+    }
+    ASSERT_GE(bytes.size(), 24u);
+    EXPECT_EQ(Be32(bytes, 16), c.width);
+    EXPECT_EQ(Be32(bytes, 20), c.height);
+  }
 }
 
 }  // namespace

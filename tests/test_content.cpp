@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,9 +23,12 @@
 #include "entries.h"
 #include "entry_rules.h"
 #include "fresh_show.h"
+#include "instruments.h"
 #include "music.h"
 #include "picture_file.h"
 #include "png_file.h"
+#include "s3m/s3m_writer.h"
+#include "sound/mixer.h"
 #include "storage/library.h"
 #include "storage/xms.h"
 
@@ -155,6 +159,91 @@ TEST_F(BuiltLibrary, PanoramaMeetsTheBlackSkyAndTheSnowAndJoinsItsEnds) {
   EXPECT_LE(columnStep(639, 0), average * 2.5);
 }
 
+// Brightness as the eye weighs the display's components.
+double Luma(Shown c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+
+// The relative luminance of a shown colour, as contrast ratios take it.
+double RelativeLuminance(Shown c) {
+  auto linear = [](int six) {
+    double v = six / 63.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+TEST_F(BuiltLibrary, PanoramaBanksRunDarkToLightAndFlakesStandOutOnTheGround) {
+  std::vector<uint8_t> snow = Entry("NY-SNOW3.BMP");
+  // The glow over a panorama pixel takes (colour and 31) as its brightness.
+  for (int bank = 160; bank < 256; bank += 32) {
+    for (int i = bank + 1; i < bank + 32; ++i) {
+      EXPECT_LE(Luma(ShownColour(snow, i - 1)), Luma(ShownColour(snow, i))) << i;
+    }
+  }
+  double ground = RelativeLuminance(ShownColour(snow, 24));
+  double flake = RelativeLuminance(ShownColour(snow, 31));
+  EXPECT_GE((flake + 0.05) / (ground + 0.05), 2.0);
+}
+
+// The entries of a range that no pixel of the pictures uses.
+std::vector<int> IdleEntries(const std::vector<std::vector<uint8_t>*>& pictures, int first,
+                             int last) {
+  std::vector<bool> used(256);
+  for (const std::vector<uint8_t>* p : pictures) {
+    for (size_t i = content::PicturePixelOffset; i < p->size(); ++i) used[(*p)[i]] = true;
+  }
+  std::vector<int> idle;
+  for (int i = first; i <= last; ++i) {
+    if (!used[i]) idle.push_back(i);
+  }
+  return idle;
+}
+
+TEST_F(BuiltLibrary, PicturesUseEveryColourTheirPalettesFit) {
+  std::vector<uint8_t> snow = Entry("NY-SNOW3.BMP"), house = Entry("HAUZE.BMP");
+  std::vector<uint8_t> one = Entry("TRX1.BMP"), two = Entry("TRX2.BMP");
+  EXPECT_EQ(IdleEntries({&snow}, 160, 255), std::vector<int>{});
+  EXPECT_EQ(IdleEntries({&house}, 0, 31), std::vector<int>{});
+  // 148-163 are the part's text colours, fixed, not fitted.
+  std::vector<int> idle = IdleEntries({&one, &two}, 129, 255);
+  EXPECT_TRUE(std::all_of(idle.begin(), idle.end(), [](int i) { return i >= 148 && i <= 163; }))
+      << idle.size() << " idle entries, the first " << idle.front();
+}
+
+TEST_F(BuiltLibrary, CottageSkyIsFreeOfBandsAndFlatAreasOfSpecks) {
+  std::vector<uint8_t> house = Entry("HAUZE.BMP");
+  auto pixel = [&](int x, int y) { return house[content::PicturePixelOffset + y * 320 + x]; };
+  // The open sky above the roof: its colours (stars aside), in order of
+  // brightness, step by no more than three display levels.
+  std::vector<int> count(32);
+  int area = 0;
+  for (int y = 0; y < 58; ++y) {
+    for (int x = 100; x < 150; ++x) ++count[pixel(x, y)], ++area;
+  }
+  std::vector<Shown> sky;
+  for (int i = 0; i < 32; ++i) {
+    if (count[i] * 100 >= area) sky.push_back(ShownColour(house, i));
+  }
+  std::sort(sky.begin(), sky.end(), [](Shown a, Shown b) { return Luma(a) < Luma(b); });
+  for (size_t i = 1; i < sky.size(); ++i) {
+    int step = std::max({std::abs(sky[i].r - sky[i - 1].r), std::abs(sky[i].g - sky[i - 1].g),
+                         std::abs(sky[i].b - sky[i - 1].b)});
+    EXPECT_LE(step, 3) << "between sky colours " << i - 1 << " and " << i;
+  }
+  // The door below its pane is one flat colour.
+  for (int y = 143; y < 167; ++y) {
+    for (int x = 150; x < 164; ++x) ASSERT_EQ(pixel(x, y), pixel(150, 143)) << x << "," << y;
+  }
+  // The window light on the snow in front of the cottage leaves no yellow specks.
+  int warm = 0;
+  for (int y = 172; y < 200; ++y) {
+    for (int x = 96; x < 232; ++x) {
+      Shown c = ShownColour(house, pixel(x, y));
+      warm += c.r > c.b;
+    }
+  }
+  EXPECT_LE(warm, 4);
+}
+
 TEST_F(BuiltLibrary, ToastPicturesLeaveRoomForFireTextAndSparks) {
   std::vector<uint8_t> one = Entry("TRX1.BMP"), two = Entry("TRX2.BMP");
   for (const std::vector<uint8_t>* picture : {&one, &two}) {
@@ -218,6 +307,17 @@ TEST_F(BuiltLibrary, BitmapsAreBoldEnoughToSurviveTheShaking) {
     // Strokes at least five pixels thick keep ink after two pixels of erosion.
     EXPECT_GT(InkAfterErosion(bitmap, 2), 0.25) << name;
   }
+  // The noise part shakes its pictures by up to 16 pixels sideways and 10
+  // up or down: their ink stays clear of the edges by that much.
+  for (const char* name : {"NY-INT1.RAW", "NY-INT2.RAW", "NY-INT3.RAW"}) {
+    std::vector<uint8_t> ink = content::UnpackBitmap(Entry(name));
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        bool margin = y < 10 || y > 189 || x < 16 || x > 303;
+        ASSERT_FALSE(margin && ink[y * 320 + x]) << name << " has ink at " << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST_F(BuiltLibrary, BurstSampleBangsAndDiesAway) {
@@ -254,14 +354,14 @@ std::string RunCommand(const std::string& command) {
   return output;
 }
 
-TEST(Music, OpenMpt123ReadsItWithoutWarningsAsTwentyOrdersOfThirteenChannels) {
+TEST(Music, OpenMpt123ReadsItWithoutWarningsAsTwentyOrdersOfFourteenChannels) {
   std::string info = RunCommand("openmpt123 --info '" + DataFolder + "/TUNDRA-1.S3M' 2>&1");
   std::string lower = info;
   std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
   EXPECT_EQ(lower.find("warning"), std::string::npos) << info;
   EXPECT_EQ(lower.find("error"), std::string::npos) << info;
   EXPECT_NE(info.find("Orders.....: 20"), std::string::npos) << info;
-  EXPECT_NE(info.find("Channels...: 13"), std::string::npos) << info;
+  EXPECT_NE(info.find("Channels...: 14"), std::string::npos) << info;
   // 20 orders of 64 rows at speed 6, tempo 125: 153.6 s.
   EXPECT_NE(info.find("Duration...: 02:33.600"), std::string::npos) << info;
 }
@@ -325,17 +425,202 @@ TEST(Music, HitsLandWhereThePicturesFlashAndTheScrollerGetsItsBeat) {
       EXPECT_NE(std::find(kicks.begin(), kicks.end(), row), kicks.end()) << order << ":" << row;
     }
   }
-  // The end fades out: the last chord sounds at 19:0, silence follows from 19:52.
-  auto loudness = [&](int row) {
-    song.set_position_order_row(19, row);
-    std::vector<float> left(4800), right(4800);
-    song.read(48000, left.size(), left.data(), right.data());
-    float top = 0;
-    for (float v : left) top = std::max(top, std::fabs(v));
+}
+
+// The module played once through as the show renders it (libopenmpt,
+// 16-bit stereo at the default 44100 Hz, blocks of 32 frames, no dither),
+// every block tagged with the order it plays.
+struct Rendering {
+  std::vector<int16_t> samples;  // interleaved stereo
+  std::vector<int> orders;       // per block of 32 frames
+};
+constexpr int Rate = 44100, BlockFrames = 32;
+
+Rendering RenderAsTheShowDoes(const std::vector<uint8_t>& file) {
+  openmpt::module song(file, std::clog, {{"dither", "0"}});
+  Rendering r;
+  std::vector<int16_t> block(BlockFrames * 2);
+  while (size_t got = song.read_interleaved_stereo(Rate, BlockFrames, block.data())) {
+    r.orders.push_back(song.get_current_order());
+    r.samples.insert(r.samples.end(), block.begin(), block.begin() + got * 2);
+  }
+  return r;
+}
+
+// The RMS level of each order in dB below full scale.
+std::vector<double> OrderLevels(const Rendering& r) {
+  std::vector<double> sum(20), count(20);
+  for (size_t b = 0; b < r.orders.size(); ++b) {
+    int order = r.orders[b];
+    if (order < 0 || order >= 20) continue;
+    for (size_t i = b * BlockFrames * 2; i < (b + 1) * BlockFrames * 2 && i < r.samples.size();
+         ++i) {
+      sum[order] += double(r.samples[i]) * r.samples[i], ++count[order];
+    }
+  }
+  std::vector<double> db(20);
+  for (int o = 0; o < 20; ++o) db[o] = 10 * std::log10(sum[o] / count[o] / (32768.0 * 32768.0));
+  return db;
+}
+
+TEST(Music, LoudnessFollowsTheFormWithMidnightTheLoudest) {
+  std::vector<double> db = OrderLevels(RenderAsTheShowDoes(ReadFile(DataFolder + "/TUNDRA-1.S3M")));
+  std::string levels;
+  for (int o = 0; o < 20; ++o) levels += std::to_string(o) + ": " + std::to_string(db[o]) + "  ";
+  double loudest = -1e9, quietest = 1e9;
+  for (int o = 1; o <= 18; ++o) {
+    if (o != 9) {
+      EXPECT_GE(db[9] - db[o], 2.0) << "order " << o << "\n" << levels;
+    }
+    loudest = std::max(loudest, db[o]), quietest = std::min(quietest, db[o]);
+  }
+  EXPECT_GE(loudest - quietest, 6.0) << levels;
+  // A quiet opening that builds; a calmer middle while the tree's lights grow.
+  EXPECT_LT(db[0], db[4]) << levels;
+  EXPECT_LT(db[1], db[3]) << levels;
+  EXPECT_LT(std::max(db[15], db[16]), std::min({db[12], db[13], db[14], db[17]})) << levels;
+}
+
+// The burst sample as the show plays it over the music: rate 22050, volume
+// 64, centred, through the show's own sample mixer at 44100 Hz.
+std::vector<int32_t> BurstAsTheShowMixesIt(const std::vector<uint8_t>& sample) {
+  sound::Instrument burst;
+  burst.data = reinterpret_cast<const int8_t*>(sample.data());
+  burst.length = static_cast<uint16_t>(sample.size());
+  sound::SampleChannels channels{};
+  sound::ApplyCommand(channels, {sound::CommandKind::kSetVolume, 0, 64}, Rate);
+  channels[0].instrument = &burst;
+  sound::ApplyCommand(channels, {sound::CommandKind::kPlaySound, 0, 22050}, Rate);
+  std::vector<int32_t> mix(sample.size() * 2 * 2 + 64, 0);
+  sound::MixSamples(channels, mix.data(), static_cast<uint32_t>(mix.size() / 2));
+  return mix;
+}
+
+TEST_F(BuiltLibrary, MusicLeavesHeadroomForAFireworkBurst) {
+  Rendering music = RenderAsTheShowDoes(ReadFile(DataFolder + "/TUNDRA-1.S3M"));
+  int musicPeak = 0;
+  for (int16_t v : music.samples) musicPeak = std::max(musicPeak, std::abs(int(v)));
+  std::vector<int32_t> burst = BurstAsTheShowMixesIt(Entry("NY-HLOP.SMP"));
+  int burstPeak = 0;
+  for (int32_t v : burst) burstPeak = std::max(burstPeak, std::abs(v));
+  EXPECT_GT(burstPeak, 10000);
+  // A burst anywhere in the song, even where Esc has moved the fireworks to, stays clear of
+  // full scale.
+  EXPECT_LT(musicPeak + burstPeak, 32767 * 95 / 100) << musicPeak << " + " << burstPeak;
+}
+
+TEST(Music, TheShowsSoundNeverReachesFullScale) {
+  // The whole show, bursts and all, captured headless from the built data.
+  fs::path wav =
+      fs::temp_directory_path() / ("permafrost-mix-" + std::to_string(getpid()) + ".wav");
+  std::string capture = std::string(PERMAFROST_BINARY_DIR) + "/tools/capture/permafrost-capture";
+  ASSERT_EQ(std::system(("'" + capture + "' --data '" + DataFolder + "' --wav '" + wav.string() +
+                         "' > /dev/null")
+                            .c_str()),
+            0);
+  std::vector<uint8_t> bytes = ReadFile(wav.string());
+  fs::remove(wav);
+  ASSERT_GT(bytes.size(), 44u);
+  int peak = 0;
+  for (size_t i = 44; i + 1 < bytes.size(); i += 2) {
+    peak = std::max(peak, std::abs(int(int16_t(bytes[i] | bytes[i + 1] << 8))));
+  }
+  EXPECT_LT(peak, 32767 * 95 / 100);
+}
+
+TEST(Music, TheEndFadesWithThePictureThenSilenceToTheLoop) {
+  Rendering r = RenderAsTheShowDoes(ReadFile(DataFolder + "/TUNDRA-1.S3M"));
+  // The finale's palette loses a 256th of its brightness per retrace from
+  // 19:0 and shows black from level 4 down: from retrace 251, row 30.
+  const double retracesPerRow = 0.12 * 125875 / 1796;
+  const int black = static_cast<int>(std::ceil(251 / retracesPerRow));
+  ASSERT_EQ(black, 30);
+  auto rowPeak = [&](int row) {
+    size_t from = static_cast<size_t>((19 * 64 + row) * 0.12 * Rate) * 2;
+    size_t to = static_cast<size_t>((19 * 64 + row + 1) * 0.12 * Rate) * 2;
+    int top = 0;
+    for (size_t i = from; i < to && i < r.samples.size(); ++i) {
+      top = std::max(top, std::abs(int(r.samples[i])));
+    }
     return top;
   };
-  EXPECT_GT(loudness(0), 0.05f);
-  EXPECT_LT(loudness(52), 1e-3f);
+  EXPECT_GT(rowPeak(0), 3000);
+  EXPECT_GT(rowPeak(black - 3), 50) << "still fading with the picture";
+  EXPECT_LT(rowPeak(black - 3) * 5, rowPeak(0));
+  for (int row = black + 1; row < 64; ++row) EXPECT_EQ(rowPeak(row), 0) << "19:" << row;
+}
+
+TEST(Music, RisersRunOntoHits) {
+  std::vector<s3m::Instrument> instruments = content::MakeInstruments();
+  const s3m::Instrument& riser = instruments[content::Riser - 1];
+  const double rows = riser.data.size() / double(riser.c2Speed) / 0.12;
+  EXPECT_NEAR(rows, 16, 0.01);
+  std::vector<uint8_t> file = ReadFile(DataFolder + "/TUNDRA-1.S3M");
+  openmpt::module song(file);
+  int risers = 0;
+  for (int order = 0; order < 20; ++order) {
+    for (int row : RowsWith(song, order, content::Riser, 0, 64)) {
+      ++risers;
+      int end = order * 64 + row + static_cast<int>(std::lround(rows));
+      std::vector<int> hits = RowsWith(song, end / 64, content::Stab, end % 64, end % 64 + 1);
+      EXPECT_EQ(hits.size(), 1u) << "the riser from " << order << ":" << row << " ends on nothing";
+    }
+  }
+  EXPECT_GE(risers, 2);
+  // At its loudest as it ends.
+  int lastTenth = 0, before = 0;
+  for (size_t i = 0; i < riser.data.size(); ++i) {
+    int& top = i * 10 >= riser.data.size() * 9 ? lastTenth : before;
+    top = std::max(top, std::abs(int(riser.data[i])));
+  }
+  EXPECT_GT(lastTenth, before);
+}
+
+// The pitch of one note of an instrument as libopenmpt plays it, in Hz:
+// the lag of the strongest normalised autocorrelation near the expected
+// period, refined between samples.
+double PlayedPitch(uint8_t instrument, int pitch) {
+  s3m::Song song;
+  song.name = "tuning";
+  song.channels = 1;
+  song.instruments = content::MakeInstruments();
+  song.patterns.resize(1);
+  song.orders = {0};
+  s3m::At(song.patterns[0], 0, 0) = {s3m::Note(pitch / 12, pitch % 12), instrument, 64, 0, 0};
+  std::vector<uint8_t> bytes = s3m::WriteS3m(song);
+  openmpt::module module(bytes);
+  std::vector<float> left(Rate / 2), right(Rate / 2);
+  module.read(Rate, left.size(), left.data(), right.data());
+  std::vector<float> x(left.begin() + Rate / 10, left.begin() + Rate / 10 + Rate / 5);
+  double period = Rate / (261.6255653 * std::pow(2.0, (pitch - 48) / 12.0));
+  auto correlation = [&](int lag) {
+    double xy = 0, xx = 0, yy = 0;
+    for (size_t i = 0; i + lag < x.size(); ++i) {
+      xy += x[i] * x[i + lag], xx += x[i] * x[i], yy += x[i + lag] * x[i + lag];
+    }
+    return xy / std::sqrt(xx * yy);
+  };
+  int best = static_cast<int>(period);
+  for (int lag = static_cast<int>(period * 0.95); lag <= static_cast<int>(period * 1.05); ++lag) {
+    if (correlation(lag) > correlation(best)) best = lag;
+  }
+  double a = correlation(best - 1), b = correlation(best), c = correlation(best + 1);
+  return Rate / (best + 0.5 * (a - c) / (a - 2 * b + c));
+}
+
+TEST(Music, PitchedInstrumentsAreInTuneWithTheLead) {
+  auto cents = [](double f, double reference) { return 1200 * std::log2(f / reference); };
+  const struct {
+    uint8_t instrument;
+    int pitch;
+    const char* name;
+  } voices[] = {{content::Bass, 26, "bass D-2"},   {content::Bass, 38, "bass D-3"},
+                {content::Pad, 57, "strings A-4"}, {content::Pluck, 57, "pluck A-4"},
+                {content::Pluck, 62, "pluck D-5"}, {content::Stab, 50, "stab D-4"}};
+  for (const auto& v : voices) {
+    double lead = PlayedPitch(content::Lead, v.pitch);
+    EXPECT_NEAR(cents(PlayedPitch(v.instrument, v.pitch), lead), 0, 4) << v.name;
+  }
 }
 
 // --- Importing a person's own files ------------------------------------

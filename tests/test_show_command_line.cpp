@@ -7,55 +7,75 @@
 
 namespace {
 
-using driver::CommandAction;
+using cli::Parsed;
 using sound::DeviceChoice;
 
 pc::AudioOutputs TwoOutputs() { return {true, true, {"Speakers", "Kopfh\xC3\xB6rer"}}; }
 pc::AudioOutputs NoOutputs() { return {true, false, {}}; }
 
-TEST(CommandLine, BadCommandLinesSayWhatIsWrong) {
+struct Outcome {
+  Parsed parsed;
+  driver::ShowCommandLine line;
+  std::string text;
+};
+
+Outcome Parse(const std::vector<std::string>& arguments,
+              driver::SoundOutputs outputs = &TwoOutputs) {
+  Outcome o;
+  o.parsed = driver::ParseShowCommandLine(arguments, outputs, o.line, o.text);
+  return o;
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+TEST(ShowCommandLine, BadCommandLinesSayWhatIsWrongThenTheUsage) {
   struct Case {
     std::vector<std::string> arguments;
     std::string line;
   };
+  const std::string window = "--window: wants WIDTHxHEIGHT from 320x240 to 16384x16384, not ";
   const Case cases[] = {
       {{"--rate", "44000"}, "--rate: 44000 not in {48000,44100,32000,22050}"},
       {{"--rate"}, "--rate: 1 required HZ missing"},
-      {{"--window", "800"}, "--window wants WIDTHxHEIGHT from 320x240 to 16384x16384, not '800'"},
-      {{"--window", "200x100"},
-       "--window wants WIDTHxHEIGHT from 320x240 to 16384x16384, not '200x100'"},
-      {{"--window", "800x-600"},
-       "--window wants WIDTHxHEIGHT from 320x240 to 16384x16384, not '800x-600'"},
-      {{"--no-sound", "--sound", "Speakers"}, "--no-sound and --sound exclude each other"},
+      {{"--window", "800"}, window + "'800'"},
+      {{"--window", "200x100"}, window + "'200x100'"},
+      {{"--window", "800x-600"}, window + "'800x-600'"},
+      {{"--no-sound", "--sound", "Speakers"}, "--no-sound excludes --sound"},
+      {{"--sound", "Kopfh?rer"},
+       "--sound: no sound device is called 'Kopfh?rer' (see --list-sound)"},
+      {{"--sound", "speakers"}, "--sound: no sound device is called 'speakers' (see --list-sound)"},
       {{"--data", "/no/such/folder"}, "--data: Directory does not exist: /no/such/folder"},
       {{"--frobnicate"}, "The following argument was not expected: --frobnicate"},
       {{"show.mp4"}, "The following argument was not expected: show.mp4"},
   };
   for (const Case& c : cases) {
-    const driver::CommandLine line = driver::ParseCommandLine(c.arguments);
-    EXPECT_EQ(line.action, CommandAction::kBadCommandLine) << c.arguments[0];
-    EXPECT_EQ(line.text, c.line);
+    const Outcome o = Parse(c.arguments);
+    EXPECT_EQ(o.parsed, Parsed::kMistake) << c.arguments[0];
+    EXPECT_EQ(FirstLine(o.text), "permafrost: " + c.line);
+    EXPECT_NE(o.text.find("\nUsage: permafrost [OPTIONS]"), std::string::npos) << o.text;
   }
+  // Without a device behind it the default is not there to be chosen.
+  EXPECT_EQ(Parse({"--sound", "System default"}, &NoOutputs).parsed, Parsed::kMistake);
 }
 
-TEST(CommandLine, HelpVersionAndTheList) {
-  const driver::CommandLine help = driver::ParseCommandLine({"--help"});
-  EXPECT_EQ(help.action, CommandAction::kHelp);
+TEST(ShowCommandLine, HelpVersionAndTheList) {
+  const Outcome help = Parse({"--help"});
+  EXPECT_EQ(help.parsed, Parsed::kHelp);
   for (const char* option : {"--data DIR", "--fullscreen", "--window WxH", "--no-sound",
-                             "--sound NAME", "--list-sound", "--rate HZ", "64"}) {
+                             "--sound NAME", "--list-sound", "--rate HZ", "XDG_DATA_DIRS"}) {
     EXPECT_NE(help.text.find(option), std::string::npos) << option;
   }
-  const driver::CommandLine version = driver::ParseCommandLine({"--version"});
-  EXPECT_EQ(version.action, CommandAction::kVersion);
+  const Outcome version = Parse({"--version"});
+  EXPECT_EQ(version.parsed, Parsed::kVersion);
   EXPECT_EQ(version.text, std::string("permafrost ") + PERMAFROST_VERSION + "\n");
-  EXPECT_EQ(driver::ParseCommandLine({"--list-sound"}).action, CommandAction::kListSound);
+  EXPECT_TRUE(Parse({"--list-sound"}).line.listSound);
   EXPECT_EQ(
       driver::SoundLines(TwoOutputs()),
       (std::vector<std::string>{"System default", "Speakers", "Kopfh\xC3\xB6rer", "No Sound"}));
   EXPECT_EQ(driver::SoundLines(NoOutputs()), std::vector<std::string>{"No Sound"});
 }
 
-TEST(CommandLine, WhatTheShowRunsWith) {
+TEST(ShowCommandLine, WhatTheShowRunsWith) {
   struct Case {
     std::vector<std::string> arguments;
     bool skipMenu;
@@ -76,11 +96,9 @@ TEST(CommandLine, WhatTheShowRunsWith) {
        32000},
   };
   for (const Case& c : cases) {
-    const driver::CommandLine line = driver::ParseCommandLine(c.arguments);
-    ASSERT_EQ(line.action, CommandAction::kRun) << line.text;
-    driver::ProgramSettings settings;
-    std::string error;
-    ASSERT_TRUE(driver::SettingsFor(line, {"/a", "/b"}, &TwoOutputs, settings, error)) << error;
+    const Outcome o = Parse(c.arguments);
+    ASSERT_EQ(o.parsed, Parsed::kRun) << o.text;
+    const driver::ProgramSettings settings = driver::SettingsFor(o.line, {"/a", "/b"});
     EXPECT_EQ(settings.skipSetupMenu, c.skipMenu);
     EXPECT_EQ(settings.setup.device, c.device);
     EXPECT_EQ(settings.setup.deviceName, c.deviceName);
@@ -89,37 +107,19 @@ TEST(CommandLine, WhatTheShowRunsWith) {
   }
 }
 
-TEST(CommandLine, TheSoundDeviceMustBeOneOfTheList) {
-  driver::ProgramSettings settings;
-  std::string error;
-  // Only exactly the listed line: not the menu's label of it, nor another case.
-  for (const char* name : {"Kopfh?rer", "speakers", "System default"}) {
-    const driver::CommandLine line = driver::ParseCommandLine({"--sound", name});
-    EXPECT_FALSE(driver::SettingsFor(
-        line, {}, std::string_view(name) == "System default" ? &NoOutputs : &TwoOutputs, settings,
-        error));
-    EXPECT_EQ(error,
-              "--sound: no sound device is called '" + std::string(name) + "' (see --list-sound)");
-  }
-}
-
-TEST(CommandLine, TheWindowAndTheDataFolder) {
+TEST(ShowCommandLine, TheWindowAndTheDataFolder) {
   const std::string here = std::filesystem::current_path().string();
-  const driver::CommandLine line =
-      driver::ParseCommandLine({"--window", "1280x800", "--fullscreen", "--data", "."});
-  ASSERT_EQ(line.action, CommandAction::kRun) << line.text;
-  EXPECT_EQ(line.width, 1280);
-  EXPECT_EQ(line.height, 800);
-  EXPECT_TRUE(line.fullscreen);
-  EXPECT_EQ(line.dataFolder, here);
-  driver::ProgramSettings settings;
-  std::string error;
-  ASSERT_TRUE(driver::SettingsFor(line, {"/a", "/b"}, &TwoOutputs, settings, error));
-  EXPECT_EQ(settings.dataFolders, std::vector<std::string>{here});
-  const driver::CommandLine plain = driver::ParseCommandLine({});
-  EXPECT_EQ(plain.width, 960);
-  EXPECT_EQ(plain.height, 720);
-  EXPECT_FALSE(plain.fullscreen);
+  const Outcome o = Parse({"--window", "1280x800", "--fullscreen", "--data", "."});
+  ASSERT_EQ(o.parsed, Parsed::kRun) << o.text;
+  EXPECT_EQ(o.line.width, 1280);
+  EXPECT_EQ(o.line.height, 800);
+  EXPECT_TRUE(o.line.fullscreen);
+  EXPECT_EQ(o.line.dataFolder, here);
+  EXPECT_EQ(driver::SettingsFor(o.line, {"/a", "/b"}).dataFolders, std::vector<std::string>{here});
+  const Outcome plain = Parse({});
+  EXPECT_EQ(plain.line.width, 960);
+  EXPECT_EQ(plain.line.height, 720);
+  EXPECT_FALSE(plain.line.fullscreen);
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 # The window backend as a person sees it: the real program in a real X server.
-add_executable(still-frame ${CMAKE_CURRENT_SOURCE_DIR}/still_frame.cpp)
-target_link_libraries(still-frame PRIVATE permafrost_core permafrost_imageio)
 if(TARGET permafrost)
   add_test(NAME window_matches_headless
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_test.sh $<TARGET_FILE:permafrost> $<TARGET_FILE:still-frame>
-            ${CMAKE_BINARY_DIR}/data/TUNDRA-1.S3M)
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_test.sh $<TARGET_FILE:permafrost>
+            $<TARGET_FILE:permafrost-capture> ${CMAKE_BINARY_DIR}/data/TUNDRA-1.S3M)
   set_tests_properties(window_matches_headless PROPERTIES LABELS window TIMEOUT 120)
 endif()
 if(TARGET permafrost)
@@ -19,6 +17,6 @@ if(TARGET permafrost)
 endif()
 if(TARGET permafrost)
   add_test(NAME show_command_line
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/show_command_line_test.sh $<TARGET_FILE:permafrost> ${PROJECT_VERSION})
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/show_command_line_test.sh $<TARGET_FILE:permafrost>)
   set_tests_properties(show_command_line PROPERTIES LABELS window TIMEOUT 60)
 endif()

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# window_test.sh SHOW STILL MODULE: starts the show in Xvfb in a folder that
+# window_test.sh SHOW CAPTURE MODULE: starts the show in Xvfb in a folder that
 # holds the module but no DEMO.LIB; the window program stops before its
 # set-up menu, naming the missing file. Compares the screen it stops on (the
 # fatal stop, held until a key) with the headless render of the same stop,
@@ -8,7 +8,7 @@
 # it waits longer, and a show that hangs is ended by the test's time limit.
 set -euo pipefail
 show=$1
-still=$2
+capture=$2
 module=$3
 work=$(mktemp -d)
 xvfb_pid=""
@@ -45,7 +45,8 @@ until [ -s "$work/stdout" ]; do
   kill -0 "$show_pid" 2>/dev/null || { echo "the show ended without its line"; exit 1; }
   sleep 0.05
 done
-"$still" "$work/headless.png" 1:1c0d 2:1c0d > "$work/headless-status"
+headless_status=0
+"$capture" --menu enter,enter --screenshot end "$work/headless.png" > /dev/null || headless_status=$?
 
 # The window shows the 720 x 400 text screen stretched to 4:3; bring it back
 # and compare. On a loaded machine the held screen may take a moment to be
@@ -72,7 +73,7 @@ xdotool key space
 status=0
 wait "$show_pid" || status=$?
 show_pid=""
-echo "window status $status, headless status $(tail -n 1 "$work/headless-status")"
-[ "$status" -eq "$(tail -n 1 "$work/headless-status")" ]
+echo "window status $status, headless status $headless_status"
+[ "$status" -eq "$headless_status" ]
 [ "$status" -ne 0 ]
 grep -q -x "Runtime error 2: File not found: DEMO.LIB (looked for in $work)" "$work/stdout"

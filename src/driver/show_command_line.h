@@ -1,46 +1,41 @@
-// The command line of the show's program, permafrost.
+// The command line of the show's program, permafrost, on the shared one.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "driver/command_line.h"
 #include "driver/driver.h"
 #include "platform/audio.h"
 
 namespace driver {
 
-inline constexpr int kStatusUsage = 64;  // a bad command line (with the usage)
-
-enum class CommandAction : uint8_t { kRun, kHelp, kVersion, kListSound, kBadCommandLine };
-
-struct CommandLine {
-  CommandAction action = CommandAction::kRun;
-  // kHelp, kVersion: what to print. kBadCommandLine: the one line saying
-  // what is wrong (without the program's name).
-  std::string text;
+struct ShowCommandLine {
   std::string dataFolder;  // --data, made absolute; empty: look for the data
   bool fullscreen = false;
   int width = 960, height = 720;  // --window
-  bool noSound = false;
-  std::optional<std::string> sound;  // --sound NAME
-  std::optional<uint32_t> rate;      // --rate
+  bool listSound = false;
+  // --no-sound or --sound NAME: the device, and no set-up menu.
+  bool soundChosen = false;
+  sound::DeviceEntry sound;
+  uint32_t rate = 44100;  // --rate
 };
 
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+// The system's sound outputs; asked only when --list-sound or --sound needs them.
+using SoundOutputs = pc::AudioOutputs (*)();
 
-// The short usage that follows the line of a bad command line.
-std::string Usage();
+// Parses the arguments (without the program's name). For help, version and a
+// mistake, `text` holds what to print (a mistake: the line and the usage).
+cli::Parsed ParseShowCommandLine(const std::vector<std::string>& arguments, SoundOutputs outputs,
+                                 ShowCommandLine& line, std::string& text);
 
-// The lines --list-sound prints (and --sound takes): the devices the set-up
-// menu offers with these outputs.
+// The lines --list-sound prints and --sound takes: the devices the set-up
+// menu offers with these outputs, each by its own name.
 std::vector<std::string> SoundLines(const pc::AudioOutputs& outputs);
 
-// How the show runs for this command line. `searched`: the folders to look
-// for the data in without --data. `outputs` are asked only for --sound.
-// False, with the line in `error`, when --sound names no device.
-bool SettingsFor(const CommandLine& line, const std::vector<std::string>& searched,
-                 pc::AudioOutputs (*outputs)(), ProgramSettings& settings, std::string& error);
+// How the show runs. `searched`: the folders to look for the data in
+// without --data.
+ProgramSettings SettingsFor(const ShowCommandLine& line, const std::vector<std::string>& searched);
 
 }  // namespace driver

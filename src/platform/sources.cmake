@@ -4,8 +4,10 @@ set(PERMAFROST_PC_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pc.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dos_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data_folders.cpp)
-# The headless backend, and the picture and key names it shares with the window.
+# The headless backend, the picture and key names it shares with the window,
+# and the checksum of the frame log.
 set(PERMAFROST_HEADLESS_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/crc32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/headless.cpp
   ${CMAKE_CURRENT_LIST_DIR}/key_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/render.cpp

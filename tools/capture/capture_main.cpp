@@ -1,4 +1,5 @@
 // permafrost-capture: the whole show on the headless backend, recorded.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -8,16 +9,29 @@
 #include <vector>
 
 #include "capture/capture_options.h"
+#include "capture/output_paths.h"
 #include "capture/progress.h"
 #include "capture/recorder.h"
 #include "driver/driver.h"
+#include "driver/exit_status.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
 #include "sound/sound.h"
 
 namespace {
 
-void OnSignal(int) { pc::RequestShutdown(); }
+void OnStopSignal(int signal) { capture::StopSignal = signal; }
+
+// SIGINT, SIGTERM and SIGHUP stop the capture at the next retrace; a second
+// one ends it at once.
+void CatchStopSignals() {
+  struct sigaction action = {};
+  action.sa_handler = &OnStopSignal;
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+}
 
 struct Session {
   capture::Recorder& recorder;
@@ -26,8 +40,8 @@ struct Session {
 
 void OnFrame(const pc::Frame& frame, void* context) {
   auto* s = static_cast<Session*>(context);
-  s->recorder.OnFrame(frame);
   s->progress.OnFrame(frame.retrace, s->recorder.currentRun);
+  s->recorder.OnFrame(frame);
 }
 
 driver::TimelineHooks Hooks(Session& session) {
@@ -39,39 +53,24 @@ driver::TimelineHooks Hooks(Session& session) {
   return hooks;
 }
 
-int Fail(const std::string& message) {
+int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "permafrost-capture: %s\n", message.c_str());
-  return 2;
+  return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::string error;
-  const capture::Options options =
-      capture::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
-  if (!error.empty()) return Fail(error + " (see --help)");
-  if (options.help) {
-    std::fputs(capture::Usage(), stdout);
-    return 0;
-  }
-  std::error_code ec;
-  if (!options.dataDir.empty()) std::filesystem::current_path(options.dataDir, ec);
-  if (ec) return Fail("cannot use the data folder " + options.dataDir + ": " + ec.message());
-
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
-  std::signal(SIGPIPE, SIG_IGN);
-
+int Record(const capture::Options& options) {
   pc::ResetMachine();
   driver::ResetShowState();
   pc::HeadlessBackend backend;
   backend.script = capture::KeyScript(options);
-  if (options.until) backend.shutdownAfter = *options.until;
+  if (options.untilGiven) backend.shutdownAfter = options.until;
   pc::SetBackend(&backend);
 
   capture::Recorder recorder(options);
-  if (!recorder.Open(sound::CaptureSampleRate())) return Fail(recorder.error);
+  if (!recorder.Open(sound::CaptureSampleRate())) {
+    recorder.Close(pc::CurrentFrame());
+    return Fail(recorder.stopStatus, recorder.error);
+  }
   capture::Progress progress(isatty(STDERR_FILENO) != 0);
   Session session{recorder, progress};
   pc::AddRetraceListener(&OnFrame, &session, 100);
@@ -83,9 +82,29 @@ int main(int argc, char** argv) {
   const int status = driver::RunProgram();
   progress.Finish();
   sound::SetCaptureSink(nullptr, nullptr);
-  if (!recorder.Close()) {
-    Fail(recorder.error);
-    return status != 0 ? status : 2;
-  }
+  if (!recorder.Close(pc::CurrentFrame())) return Fail(recorder.stopStatus, recorder.error);
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  capture::Options options;
+  std::string text;
+  const cli::Parsed parsed =
+      capture::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, text);
+  if (parsed != cli::Parsed::kRun) return cli::Answer(parsed, text);
+  // Outputs are named from the folder the capture was started in.
+  capture::MakeOutputsAbsolute(options);
+  std::error_code ec;
+  if (!options.dataDir.empty()) std::filesystem::current_path(options.dataDir, ec);
+  if (ec) {
+    return Fail(driver::kExitUsage,
+                "cannot use the data folder " + options.dataDir + ": " + ec.message());
+  }
+  if (const std::string clash = capture::OutputClash(options); !clash.empty()) {
+    return Fail(driver::kExitUsage, clash);
+  }
+  CatchStopSignals();
+  return Record(options);
 }

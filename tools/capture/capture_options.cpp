@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
+#include <limits>
 #include <string_view>
 
 #include "platform/key_names.h"
@@ -27,115 +27,143 @@ bool ParseNumber(std::string_view text, uint64_t& value) {
   return ec == std::errc() && ptr == end && !text.empty();
 }
 
-bool ParseKey(std::string_view name, uint16_t& code, std::string& error) {
-  code = pc::KeyCodeByName(name);
-  if (code == 0) error = "unknown key name '" + std::string(name) + "'";
-  return code != 0;
+[[noreturn]] void Refuse(const std::string& option, const std::string& why) {
+  throw CLI::ValidationError(option, why);
 }
 
-bool ParseMenu(std::string_view text, Options& o, std::string& error) {
+uint16_t ParseKey(const std::string& option, std::string_view name) {
+  const uint16_t code = pc::KeyCodeByName(name);
+  if (code == 0) Refuse(option, "unknown key name '" + std::string(name) + "'");
+  return code;
+}
+
+void ParseMenu(const std::string& text, Options& o) {
   o.menuKeys.clear();
-  for (std::string_view name : Split(text, ',')) {
-    uint16_t code = 0;
-    if (!ParseKey(name, code, error)) return false;
-    o.menuKeys.push_back(code);
-  }
-  return true;
+  for (std::string_view name : Split(text, ',')) o.menuKeys.push_back(ParseKey("--menu", name));
 }
 
-bool ParseKeys(std::string_view text, Options& o, std::string& error) {
+void ParseKeys(const std::string& text, Options& o) {
   for (std::string_view item : Split(text, ',')) {
     const size_t colon = item.find(':');
     uint64_t retrace = 0;
-    uint16_t code = 0;
     if (colon == std::string_view::npos || !ParseNumber(item.substr(0, colon), retrace)) {
-      error = "--keys wants RETRACE:KEY items, not '" + std::string(item) + "'";
-      return false;
+      Refuse("--keys", "wants RETRACE:KEY items, not '" + std::string(item) + "'");
     }
-    if (!ParseKey(item.substr(colon + 1), code, error)) return false;
-    o.keys.push_back({retrace, code});
+    o.keys.push_back({retrace, ParseKey("--keys", item.substr(colon + 1))});
   }
-  return true;
 }
 
-bool ParseScale(std::string_view text, Options& o, std::string& error) {
+void ParseScale(const std::string& text, Options& o) {
   const size_t x = text.find('x');
   uint64_t w = 0, h = 0;
-  if (x == std::string_view::npos || !ParseNumber(text.substr(0, x), w) ||
-      !ParseNumber(text.substr(x + 1), h) || w < 16 || h < 16 || w > 7680 || h > 4320 ||
-      w % 2 != 0 || h % 2 != 0) {
-    error = "--scale wants WIDTHxHEIGHT, even numbers from 16x16 to 7680x4320";
-    return false;
+  if (x == std::string::npos || !ParseNumber(std::string_view(text).substr(0, x), w) ||
+      !ParseNumber(std::string_view(text).substr(x + 1), h) || w < 16 || h < 16 || w > 7680 ||
+      h > 4320 || w % 2 != 0 || h % 2 != 0) {
+    Refuse("--scale",
+           "wants WIDTHxHEIGHT, even numbers from 16x16 to 7680x4320, not '" + text + "'");
   }
   o.videoWidth = static_cast<int>(w);
   o.videoHeight = static_cast<int>(h);
-  return true;
 }
 
-bool ParseCount(std::string_view text, const char* option, uint64_t& value, std::string& error) {
-  if (ParseNumber(text, value)) return true;
-  error = std::string(option) + " wants a number, not '" + std::string(text) + "'";
-  return false;
+uint64_t ParseCount(const std::string& option, const std::string& text, uint64_t least,
+                    uint64_t most) {
+  uint64_t value = 0;
+  if (!ParseNumber(text, value) || value < least || value > most) {
+    const std::string range =
+        most == std::numeric_limits<uint64_t>::max()
+            ? "a number"
+            : "a number from " + std::to_string(least) + " to " + std::to_string(most);
+    Refuse(option, "wants " + range + ", not '" + text + "'");
+  }
+  return value;
 }
 
-using Setter = std::function<bool(std::string_view, Options&, std::string&)>;
+void ParseScreenshot(const std::vector<std::string>& values, Options& o) {
+  uint64_t retrace = 0;
+  if (values[0] == "end") {
+    o.screenshotAt.reset();
+  } else if (ParseNumber(values[0], retrace)) {
+    o.screenshotAt = retrace;
+  } else {
+    Refuse("--screenshot", "wants a retrace number or 'end', not '" + values[0] + "'");
+  }
+  o.screenshot = values[1];
+}
 
-struct ValueOption {
-  const char* name;
-  Setter set;
-};
-
-const ValueOption kValueOptions[] = {
-    {"--data", [](std::string_view v, Options& o, std::string&) { return o.dataDir = v, true; }},
-    {"--menu", ParseMenu},
-    {"--keys", ParseKeys},
-    {"--until",
-     [](std::string_view v, Options& o, std::string& e) {
-       uint64_t r = 0;
-       if (!ParseCount(v, "--until", r, e)) return false;
-       o.until = r;
-       return true;
-     }},
-    {"--video", [](std::string_view v, Options& o, std::string&) { return o.video = v, true; }},
-    {"--scale", ParseScale},
-    {"--png", [](std::string_view v, Options& o, std::string&) { return o.pngDir = v, true; }},
-    {"--every",
-     [](std::string_view v, Options& o, std::string& e) {
-       uint64_t n = 0;
-       if (!ParseCount(v, "--every", n, e)) return false;
-       if (n == 0 || n > 1000000) return e = "--every wants a number from 1", false;
-       o.pngEvery = static_cast<uint32_t>(n);
-       return true;
-     }},
-    {"--wav", [](std::string_view v, Options& o, std::string&) { return o.wav = v, true; }},
-    {"--log", [](std::string_view v, Options& o, std::string&) { return o.log = v, true; }},
-    {"--raw", [](std::string_view v, Options& o, std::string&) { return o.rawDir = v, true; }},
-};
+void Describe(CLI::App& app, Options& o) {
+  app.add_option("--data", o.dataDir, "the folder holding the data files (default: this one)")
+      ->type_name("DIR");
+  app.add_option_function<std::string>(
+         "--menu", [&o](const std::string& v) { ParseMenu(v, o); },
+         "keys for the sound set-up menu, one per retrace from the first (default: "
+         "enter,enter; esc cancels the show)")
+      ->type_name("KEYS");
+  app.add_option_function<std::string>(
+         "--keys", [&o](const std::string& v) { ParseKeys(v, o); },
+         "key presses at given retraces, counted from the start")
+      ->type_name("R:KEY,...");
+  app.add_option_function<std::string>(
+         "--until",
+         [&o](const std::string& v) {
+           o.until = ParseCount("--until", v, 0, std::numeric_limits<uint64_t>::max());
+           o.untilGiven = true;
+         },
+         "after retrace R, ask the show to end, as closing the window does (default: the "
+         "capture stops at retrace 252310, an hour of show)")
+      ->type_name("R");
+  app.add_option("--video", o.video,
+                 "every retrace as a frame at 125875/1796 fps, with sound (needs ffmpeg)")
+      ->type_name("FILE.mp4");
+  app.add_option_function<std::string>(
+         "--scale", [&o](const std::string& v) { ParseScale(v, o); },
+         "the video's size (default 1440x1080, the 4:3 shape)")
+      ->type_name("WxH");
+  app.add_option("--png", o.pngDir, "frames as PNG files (DIR/<retrace>.png)")->type_name("DIR");
+  app.add_option_function<std::string>(
+         "--every",
+         [&o](const std::string& v) {
+           o.pngEvery = static_cast<uint32_t>(ParseCount("--every", v, 1, 1000000));
+         },
+         "with --png: every Nth retrace only")
+      ->type_name("N");
+  app.add_option_function<std::vector<std::string>>(
+         "--screenshot", [&o](const std::vector<std::string>& v) { ParseScreenshot(v, o); },
+         "the picture of retrace R ('end': the screen the capture ends on) as a PNG")
+      ->type_name("R FILE")
+      ->expected(2);
+  app.add_option_function<std::string>(
+         "--aspect",
+         [&o](const std::string& v) {
+           if (v != "native" && v != "4:3")
+             Refuse("--aspect", "wants native or 4:3, not '" + v + "'");
+           o.fourThree = v == "4:3";
+         },
+         "native (default): PNGs as the VGA's pixels; 4:3: rows stretched to the shape a "
+         "monitor shows (720x540, 320x240)")
+      ->type_name("SHAPE");
+  app.add_option("--wav", o.wav, "the sound track alone")->type_name("FILE");
+  app.add_option("--log", o.log, "the frame log: runs, frames, checksums")->type_name("FILE");
+  app.add_option("--raw", o.rawDir,
+                 "each mode 13h retrace as DIR/<retrace>.raw: 64000 bytes of video memory, then "
+                 "the 768 DAC bytes")
+      ->type_name("DIR");
+}
 
 }  // namespace
 
-Options ParseOptions(const std::vector<std::string>& args, std::string& error) {
-  Options o;
-  o.menuKeys = {pc::kKeyEnter, pc::kKeyEnter};
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      o.help = true;
-      continue;
-    }
-    const auto* option = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
-                                      [&](const ValueOption& v) { return arg == v.name; });
-    if (option == std::end(kValueOptions)) {
-      error = "unknown option '" + arg + "'";
-      return o;
-    }
-    if (i + 1 >= args.size()) {
-      error = arg + " wants a value";
-      return o;
-    }
-    if (!option->set(args[++i], o, error)) return o;
-  }
-  return o;
+cli::Parsed ParseOptions(const std::vector<std::string>& args, Options& options,
+                         std::string& text) {
+  options = Options{};
+  options.menuKeys = {pc::kKeyEnter, pc::kKeyEnter};
+  CLI::App app(
+      "Runs The Permafrost Age! headless, every frame exact, faster than real time,\n"
+      "from the folder holding DEMO.LIB and TUNDRA-1.S3M, and records it.\n"
+      "Key names: esc enter up down left right pgup pgdn space a-z 0-9.",
+      "permafrost-capture");
+  cli::SetUp(app);
+  Describe(app, options);
+  return cli::Parse(app, args, text);
 }
 
 std::vector<pc::ScriptedKey> KeyScript(const Options& options) {
@@ -148,33 +176,6 @@ std::vector<pc::ScriptedKey> KeyScript(const Options& options) {
       script.begin(), script.end(),
       [](const pc::ScriptedKey& a, const pc::ScriptedKey& b) { return a.retrace < b.retrace; });
   return script;
-}
-
-const char* Usage() {
-  return R"(Usage: permafrost-capture [options]
-
-Runs The Permafrost Age! headless, every frame exact, faster than real time,
-from the folder holding DEMO.LIB and TUNDRA-1.S3M, and records it.
-
-  --data DIR          the folder holding the data files (default: current folder)
-  --menu KEYS         keys for the sound set-up menu, one per retrace from the
-                      first (default: enter,enter; 'esc' cancels the show)
-  --keys R:KEY,...    key presses at given retraces, counted from the start
-  --until R           after retrace R, ask the show to end (as closing the window)
-  --video FILE.mp4    every retrace as a frame at 125875/1796 fps, with sound
-                      (needs ffmpeg)
-  --scale WxH         the video's size (default 1440x1080, the 4:3 shape)
-  --png DIR           frames as PNG files (DIR/<retrace>.png)
-  --every N           with --png: every Nth retrace only
-  --wav FILE          the sound track alone
-  --log FILE          the frame log: runs, frames, checksums
-  --raw DIR           each mode 13h retrace as DIR/<retrace>.raw: 64000 bytes of
-                      video memory, then the 768 DAC bytes
-  --help              this text
-
-Key names: esc enter up down left right pgup pgdn space a-z 0-9.
-The exit status is the show's own.
-)";
 }
 
 }  // namespace capture

@@ -6,24 +6,31 @@
 #include <string>
 #include <vector>
 
+#include "driver/command_line.h"
 #include "platform/headless.h"
 
 namespace capture {
+
+// An hour of show: a capture without --until ends here at the latest.
+inline constexpr uint64_t kRetraceCeiling = 252310;
 
 struct Options {
   std::string dataDir;                // empty: the current folder
   std::vector<uint16_t> menuKeys;     // one per retrace from the first
   std::vector<pc::ScriptedKey> keys;  // at given retraces
-  std::optional<uint64_t> until;      // a shutdown request after this retrace
+  uint64_t until = kRetraceCeiling;   // a shutdown request after this retrace
+  bool untilGiven = false;            // --until was asked for
   std::string video, pngDir, wav, log, rawDir;
   uint32_t pngEvery = 1;
   int videoWidth = 1440, videoHeight = 1080;
-  bool help = false;
+  std::string screenshot;                // a PNG of one retrace
+  std::optional<uint64_t> screenshotAt;  // its retrace; none: the last screen
+  bool fourThree = false;                // PNGs stretched to the 4:3 shape
 };
 
-// Parses argv; on a mistake, error holds a one-line reason.
-Options ParseOptions(const std::vector<std::string>& args, std::string& error);
-const char* Usage();
+// Parses the arguments (without the program's name) into options; for help,
+// version and a mistake, text holds what to print.
+cli::Parsed ParseOptions(const std::vector<std::string>& args, Options& options, std::string& text);
 // The script the headless backend runs: the menu keys, then the timed keys.
 std::vector<pc::ScriptedKey> KeyScript(const Options& options);
 

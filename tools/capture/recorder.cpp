@@ -2,15 +2,25 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <cinttypes>
+#include <cstring>
 #include <filesystem>
 
+#include "capture/aspect.h"
+#include "capture/write_all.h"
+#include "driver/driver.h"
+#include "driver/exit_status.h"
 #include "driver/music_time.h"
 #include "driver/random.h"
 #include "imageio/png_write.h"
+#include "sound/song_length.h"
 #include "sound/sound.h"
 
 namespace capture {
+
+volatile std::sig_atomic_t StopSignal = 0;
+
 namespace {
 
 uint32_t Crc(const uint8_t* bytes, size_t size) {
@@ -33,6 +43,8 @@ void BuildMap(std::vector<int>& map, int target, int source) {
   for (int i = 0; i < target; ++i) map[i] = static_cast<int>(int64_t{i} * source / target);
 }
 
+std::string Reason() { return std::strerror(errno != 0 ? errno : EIO); }
+
 }  // namespace
 
 bool Recorder::Open(uint32_t sampleRate) {
@@ -40,27 +52,31 @@ bool Recorder::Open(uint32_t sampleRate) {
   std::error_code ec;
   for (const std::string* dir : {&options.pngDir, &options.rawDir}) {
     if (!dir->empty() && !fs::create_directories(*dir, ec) && ec) {
-      error = "cannot make the folder " + *dir + ": " + ec.message();
+      Stop(driver::kExitCannotCreate, "cannot make the folder " + *dir + ": " + ec.message());
       return false;
     }
   }
   if (!options.log.empty() && (log = std::fopen(options.log.c_str(), "w")) == nullptr) {
-    error = "cannot write " + options.log;
+    Stop(driver::kExitCannotCreate, "cannot create " + options.log + ": " + Reason());
     return false;
   }
   if ((!options.wav.empty() || !options.video.empty()) &&
       !wav.Open(SoundTrackPath(options), sampleRate)) {
-    error = "cannot write " + SoundTrackPath(options);
+    const bool created = wav.fd >= 0;
+    Stop(created ? driver::kExitWriteFailed : driver::kExitCannotCreate,
+         std::string(created ? "cannot write " : "cannot create ") + SoundTrackPath(options) +
+             ": " + Reason());
     return false;
   }
   if (!options.video.empty()) {
     const std::string ffmpeg = FindFfmpeg();
     if (ffmpeg.empty()) {
-      error = "--video needs ffmpeg (Debian package ffmpeg), which is not on PATH";
+      Stop(driver::kExitCannotCreate,
+           "--video needs ffmpeg (Debian package ffmpeg), which is not on PATH");
       return false;
     }
     if (!video.Start(ffmpeg, options.video, options.videoWidth, options.videoHeight)) {
-      error = "cannot start " + ffmpeg;
+      Stop(driver::kExitCannotCreate, "cannot start " + ffmpeg + ": " + Reason());
       return false;
     }
     rgb.resize(static_cast<size_t>(options.videoWidth) * options.videoHeight * 3);
@@ -68,61 +84,122 @@ bool Recorder::Open(uint32_t sampleRate) {
   return true;
 }
 
-bool Recorder::Close() {
-  bool ok = !failed;
-  if (log != nullptr) ok = std::fclose(log) == 0 && ok;
+bool Recorder::Close(const pc::Frame& last) {
+  if (!options.screenshot.empty() && !screenshotTaken && stopStatus == 0) {
+    if (!options.screenshotAt) {
+      WritePng(last, options.screenshot);
+    } else {
+      Stop(driver::kExitCannotCreate,
+           "no screenshot of retrace " + std::to_string(*options.screenshotAt) +
+               ": the capture ended at retrace " + std::to_string(lastRetrace));
+    }
+  }
+  errno = 0;
+  if (log != nullptr && std::fclose(log) != 0) StopOnFailedWrite(options.log);
   log = nullptr;
   // The set-up menu may have chosen another mixing rate than the one the
   // track was opened with.
   wav.rate = sound::CaptureSampleRate();
-  if (!wav.Close()) Fail("cannot finish " + SoundTrackPath(options));
+  if (!wav.Close())
+    Stop(driver::kExitWriteFailed, "cannot finish " + SoundTrackPath(options) + ": " + Reason());
   if (!options.video.empty()) {
     std::string videoError;
-    if (!video.Finish(SoundTrackPath(options), videoError)) Fail(videoError);
-    if (options.wav.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove(SoundTrackPath(options), ignored);
+    if (!video.Finish(SoundTrackPath(options), videoError)) {
+      Stop(driver::kExitWriteFailed, videoError);
     }
+    if (options.wav.empty()) RemoveLeftover(SoundTrackPath(options).c_str());
   }
-  return ok && !failed;
+  return stopStatus == 0;
 }
 
-void Recorder::Fail(const std::string& what) {
-  if (!failed) error = what;
-  failed = true;
+void Recorder::Stop(int status, const std::string& why) {
+  if (stopStatus != 0) return;
+  stopStatus = status;
+  error = why;
+}
+
+void Recorder::StopOnFailedWrite(const std::string& path) {
+  Stop(driver::kExitWriteFailed, "cannot write " + path + ": " + Reason());
 }
 
 void Recorder::OnFrame(const pc::Frame& frame) {
-  ++frames;
-  if (log != nullptr) LogFrame(frame);
-  if (!options.rawDir.empty() && frame.mode == pc::kModeGraphics) WriteRaw(frame);
-  if (!options.pngDir.empty() && frame.retrace % options.pngEvery == 0) WritePng(frame);
-  if (!options.video.empty()) WriteVideoFrame(frame);
+  lastRetrace = frame.retrace;
+  if (stopStatus == 0) {
+    if (log != nullptr) LogFrame(frame);
+    if (!options.rawDir.empty() && frame.mode == pc::kModeGraphics) WriteRaw(frame);
+    if (!options.pngDir.empty() && frame.retrace % options.pngEvery == 0) {
+      WritePng(frame, Numbered(options.pngDir, frame.retrace, ".png"));
+    }
+    if (options.screenshotAt && *options.screenshotAt == frame.retrace) {
+      WritePng(frame, options.screenshot);
+      screenshotTaken = true;
+    }
+    if (!options.video.empty()) WriteVideoFrame(frame);
+    Watch(frame);
+  }
+  if (stopStatus != 0) pc::Terminate(stopStatus);
+}
+
+// The reasons to stop before the show's end that the show itself cannot see.
+void Recorder::Watch(const pc::Frame& frame) {
+  if (const int signal = StopSignal; signal != 0) {
+    Stop(driver::kExitSignalBase + signal, "stopped at retrace " + std::to_string(frame.retrace) +
+                                               ", run " + std::to_string(currentRun) +
+                                               ", before the show's end");
+  }
+  const std::string songEnd =
+      song.Check(driver::GetMusicTime(), audioFrames, sound::CaptureSampleRate(), songSeconds);
+  if (!songEnd.empty()) Stop(driver::kExitMessage, songEnd);
+  if (!options.untilGiven && frame.retrace >= kRetraceCeiling) {
+    Stop(driver::kExitMessage, "the show had not ended by retrace " +
+                                   std::to_string(kRetraceCeiling) + ", an hour of show");
+  }
+}
+
+void Recorder::WriteLog(const char* line) {
+  errno = 0;
+  if (std::fputs(line, log) < 0) StopOnFailedWrite(options.log);
 }
 
 void Recorder::LogFrame(const pc::Frame& frame) {
   const bool graphics = frame.mode == pc::kModeGraphics;
   const uint32_t screen = graphics ? Crc(frame.videoMemory, pc::kVideoMemorySize)
                                    : Crc(frame.textMemory, pc::kTextPageSize);
-  std::fprintf(log, "frame %" PRIu64 " mode=%s music=%u screen=%08x dac=%08x\n", frame.retrace,
-               graphics ? "13h" : "text", driver::GetMusicTime(), screen, Crc(frame.dac, 768));
+  char line[128];
+  std::snprintf(line, sizeof line, "frame %" PRIu64 " mode=%s music=%u screen=%08x dac=%08x\n",
+                frame.retrace, graphics ? "13h" : "text", driver::GetMusicTime(), screen,
+                Crc(frame.dac, 768));
+  WriteLog(line);
 }
 
 void Recorder::WriteRaw(const pc::Frame& frame) {
-  FILE* f = std::fopen(Numbered(options.rawDir, frame.retrace, ".raw").c_str(), "wb");
-  bool ok = f != nullptr &&
-            std::fwrite(frame.videoMemory, 1, pc::kVideoMemorySize, f) == pc::kVideoMemorySize;
+  const std::string path = Numbered(options.rawDir, frame.retrace, ".raw");
+  errno = 0;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) {
+    Stop(driver::kExitCannotCreate, "cannot create " + path + ": " + Reason());
+    return;
+  }
+  bool ok = std::fwrite(frame.videoMemory, 1, pc::kVideoMemorySize, f) == pc::kVideoMemorySize;
   ok = ok && std::fwrite(frame.dac, 1, 768, f) == 768;
-  if (f != nullptr) ok = std::fclose(f) == 0 && ok;
-  if (!ok) Fail("cannot write raw frames into " + options.rawDir);
+  ok = std::fclose(f) == 0 && ok;
+  if (ok) return;
+  StopOnFailedWrite(path);
+  RemoveLeftover(path.c_str());
 }
 
-void Recorder::WritePng(const pc::Frame& frame) {
+void Recorder::WritePng(const pc::Frame& frame, const std::string& path) {
   pc::RenderFrame(frame, image);
-  const std::string path = Numbered(options.pngDir, frame.retrace, ".png");
-  if (!imageio::WritePngRgb(path, image.pixels.data(), image.width, image.height)) {
-    Fail("cannot write " + path);
+  const pc::Image* picture = &image;
+  if (options.fourThree) {
+    StretchToFourThree(image, shown);
+    picture = &shown;
   }
+  std::string why;
+  const imageio::PngWrite result =
+      imageio::WritePngRgb(path, picture->pixels.data(), picture->width, picture->height, why);
+  if (result == imageio::PngWrite::kNotCreated) Stop(driver::kExitCannotCreate, why);
+  if (result == imageio::PngWrite::kFailed) Stop(driver::kExitWriteFailed, why);
 }
 
 void Recorder::WriteVideoFrame(const pc::Frame& frame) {
@@ -143,23 +220,37 @@ void Recorder::WriteVideoFrame(const pc::Frame& frame) {
       *out++ = static_cast<uint8_t>(p);
     }
   }
-  if (!video.WriteFrame(rgb.data(), rgb.size())) Fail("ffmpeg stopped taking frames");
+  errno = 0;
+  if (!video.WriteFrame(rgb.data(), rgb.size())) {
+    Stop(driver::kExitWriteFailed,
+         "cannot write " + options.video + ": ffmpeg stopped taking frames (" + Reason() + ")");
+  }
 }
 
 void Recorder::OnLibraryOpened() {
-  if (log != nullptr) std::fprintf(log, "library seed=%08x\n", driver::RandomSeed);
+  if (log == nullptr) return;
+  char line[64];
+  std::snprintf(line, sizeof line, "library seed=%08x\n", driver::RandomSeed);
+  WriteLog(line);
 }
 
 void Recorder::OnRun(int run, bool start) {
   currentRun = run;
+  song.OnRun(run, start, audioFrames);
+  if (start && songSeconds == 0) songSeconds = sound::SongLengthSeconds(driver::SongModule);
   if (log == nullptr) return;
-  std::fprintf(log, "run %d %s retrace=%" PRIu64 " music=%u seed=%08x\n", run,
-               start ? "start" : "end", pc::M().retrace, driver::GetMusicTime(),
-               driver::RandomSeed);
+  char line[128];
+  std::snprintf(line, sizeof line, "run %d %s retrace=%" PRIu64 " music=%u seed=%08x\n", run,
+                start ? "start" : "end", pc::M().retrace, driver::GetMusicTime(),
+                driver::RandomSeed);
+  WriteLog(line);
 }
 
 void Recorder::OnAudio(const int16_t* samples, size_t count) {
-  if (!wav.Write(samples, count)) Fail("cannot write the sound track");
+  audioFrames += count;
+  if (stopStatus != 0) return;
+  errno = 0;
+  if (!wav.Write(samples, count)) StopOnFailedWrite(SoundTrackPath(options));
 }
 
 }  // namespace capture

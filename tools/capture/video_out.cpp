@@ -1,20 +1,23 @@
 #include "capture/video_out.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
+
+#include "capture/write_all.h"
 
 extern char** environ;
 
 namespace capture {
 namespace {
 
-// Runs a program with the given arguments; with stdinFd >= 0 that becomes its
-// standard input. Returns the child's pid or -1.
+// Runs a program with the given arguments in a process group of its own;
+// with stdinFd >= 0 that becomes its standard input. Returns the pid or -1.
 pid_t Spawn(const std::vector<std::string>& args, int stdinFd, int closeFd) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -26,16 +29,28 @@ pid_t Spawn(const std::vector<std::string>& args, int stdinFd, int closeFd) {
     posix_spawn_file_actions_addclose(&actions, stdinFd);
   }
   if (closeFd >= 0) posix_spawn_file_actions_addclose(&actions, closeFd);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, args[0].c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : -1;
 }
 
-bool WaitOk(pid_t pid) {
+// "" when the program ended with status 0, else how it ended.
+std::string WaitFor(pid_t pid) {
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  pid_t got = -1;
+  while ((got = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (got != pid) return "lost track of it";
+  if (WIFEXITED(status)) {
+    return WEXITSTATUS(status) == 0 ? "" : "exit status " + std::to_string(WEXITSTATUS(status));
+  }
+  return WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status)) : "stopped";
 }
 
 }  // namespace
@@ -59,7 +74,7 @@ bool VideoOut::Start(const std::string& ffmpegPath, const std::string& outputPat
   output = outputPath;
   pictureFile = outputPath + ".picture.mkv";
   int fds[2];
-  if (::pipe(fds) != 0) return false;
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   child = Spawn({ffmpeg,        "-nostdin", "-y",     "-loglevel", "error",   "-f",
                  "rawvideo",    "-pix_fmt", "rgb24",  "-s",        size,      "-framerate",
@@ -71,33 +86,41 @@ bool VideoOut::Start(const std::string& ffmpegPath, const std::string& outputPat
     close(fds[1]);
     return false;
   }
-  pipe = fdopen(fds[1], "wb");
-  return pipe != nullptr;
+  pipe = fds[1];
+  return true;
 }
 
 bool VideoOut::WriteFrame(const uint8_t* rgb, size_t bytes) {
-  return pipe != nullptr && std::fwrite(rgb, 1, bytes, pipe) == bytes;
+  if (pipe < 0 || WriteAll(pipe, rgb, bytes) == bytes) return pipe >= 0;
+  broken = true;
+  return false;
 }
 
 bool VideoOut::Finish(const std::string& soundTrack, std::string& error) {
   if (child < 0) return true;
-  const bool closed = pipe != nullptr && std::fclose(pipe) == 0;
-  pipe = nullptr;
-  const bool encoded = WaitOk(child) && closed;
+  if (pipe >= 0) close(pipe);
+  pipe = -1;
+  const std::string encoder = WaitFor(child);
   child = -1;
-  if (!encoded) {
-    error = "ffmpeg could not encode the pictures";
-    return false;
+  if (broken) {
+    error = "ffmpeg stopped taking the pictures of " + output +
+            (encoder.empty() ? "" : " (" + encoder + ")");
+  } else if (!encoder.empty()) {
+    error = "ffmpeg could not encode the pictures of " + output + " (" + encoder + ")";
+  } else {
+    const pid_t mux =
+        Spawn({ffmpeg, "-nostdin", "-y", "-loglevel", "error", "-i", pictureFile, "-i", soundTrack,
+               "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", output},
+              -1, -1);
+    const std::string muxer = mux >= 0 ? WaitFor(mux) : "could not start";
+    if (!muxer.empty()) {
+      error = "ffmpeg could not put the pictures and the sound together into " + output + " (" +
+              muxer + ")";
+    }
   }
-  const pid_t mux =
-      Spawn({ffmpeg, "-nostdin", "-y", "-loglevel", "error", "-i", pictureFile, "-i", soundTrack,
-             "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", output},
-            -1, -1);
-  const bool muxed = mux >= 0 && WaitOk(mux);
-  std::error_code ignored;
-  std::filesystem::remove(pictureFile, ignored);
-  if (!muxed) error = "ffmpeg could not put the pictures and the sound together";
-  return muxed;
+  RemoveLeftover(pictureFile.c_str());
+  if (!error.empty()) RemoveLeftover(output.c_str());
+  return error.empty();
 }
 
 }  // namespace capture

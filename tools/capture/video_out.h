@@ -1,12 +1,12 @@
 // Video encoding through Debian's ffmpeg, started with an argument list (never
-// a shell): raw RGB frames go down a pipe into a picture-only file, which is
-// muxed with the finished sound track at the end.
+// a shell) in a process group of its own, so that Ctrl+C stops the capture
+// and not the encoder: raw RGB frames go down a pipe into a picture-only
+// file, which is muxed with the finished sound track at the end.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace capture {
@@ -16,12 +16,15 @@ std::string FindFfmpeg();
 
 struct VideoOut {
   std::string ffmpeg, output, pictureFile;
-  FILE* pipe = nullptr;
+  int pipe = -1;
   pid_t child = -1;
+  bool broken = false;  // the encoder stopped taking frames: nothing to mux
 
   bool Start(const std::string& ffmpegPath, const std::string& outputPath, int width, int height);
+  // False with errno set when the encoder did not take the frame.
   bool WriteFrame(const uint8_t* rgb, size_t bytes);
-  // Ends the picture stream and muxes it with the sound track.
+  // Ends the picture stream and muxes it with the sound track; on a failure
+  // the error says why and neither the picture file nor the output is left.
   bool Finish(const std::string& soundTrack, std::string& error);
 };
 

@@ -1,6 +1,12 @@
 #include "capture/wav_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+
+#include "capture/write_all.h"
 
 namespace capture {
 namespace {
@@ -15,8 +21,10 @@ void Put32(uint8_t* p, uint32_t v) {
   Put16(p + 2, v >> 16);
 }
 
-std::array<uint8_t, 44> Header(uint32_t rate, uint64_t frames) {
-  std::array<uint8_t, 44> h{};
+constexpr size_t kHeaderSize = 44;
+
+std::array<uint8_t, kHeaderSize> Header(uint32_t rate, uint64_t frames) {
+  std::array<uint8_t, kHeaderSize> h{};
   const uint32_t dataBytes = static_cast<uint32_t>(frames * 4);
   const char* tags[] = {"RIFF", "WAVE", "fmt ", "data"};
   const int at[] = {0, 8, 12, 36};
@@ -38,28 +46,32 @@ std::array<uint8_t, 44> Header(uint32_t rate, uint64_t frames) {
 }  // namespace
 
 bool WavWriter::Open(const std::string& path, uint32_t sampleRate) {
-  file = std::fopen(path.c_str(), "wb");
+  fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   rate = sampleRate;
   frames = 0;
-  if (file == nullptr) return false;
+  if (fd < 0) return false;
   const auto h = Header(rate, 0);
-  return std::fwrite(h.data(), 1, h.size(), file) == h.size();
+  return WriteAll(fd, h.data(), h.size()) == h.size();
 }
 
 bool WavWriter::Write(const int16_t* interleaved, size_t frameCount) {
-  if (file == nullptr) return true;
-  frames += frameCount;
+  if (fd < 0) return true;
   // Little-endian machine: the samples go out as they are.
-  return std::fwrite(interleaved, 4, frameCount, file) == frameCount;
+  const size_t bytes = frameCount * 4;
+  const size_t done = WriteAll(fd, interleaved, bytes);
+  frames += done / 4;
+  return done == bytes;
 }
 
 bool WavWriter::Close() {
-  if (file == nullptr) return true;
+  if (fd < 0) return true;
   const auto h = Header(rate, frames);
-  bool ok =
-      std::fseek(file, 0, SEEK_SET) == 0 && std::fwrite(h.data(), 1, h.size(), file) == h.size();
-  ok = std::fclose(file) == 0 && ok;
-  file = nullptr;
+  bool ok = ::ftruncate(fd, static_cast<off_t>(kHeaderSize + frames * 4)) == 0;
+  ok = ok && ::pwrite(fd, h.data(), h.size(), 0) == static_cast<ssize_t>(h.size());
+  const int saved = errno;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok && errno == 0) errno = saved;
+  fd = -1;
   return ok;
 }
 

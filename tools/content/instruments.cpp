@@ -107,8 +107,9 @@ Wave CrashWave(double rate) {
 }
 
 Wave RiserWave(double rate) {
-  // Noise that swells and brightens over two seconds: the run-up to a hit.
-  Wave w(static_cast<size_t>(rate * 1.95));
+  // Noise that swells and brightens over 16 rows (1.92 s), at its loudest
+  // as the hit it runs up to arrives.
+  Wave w(static_cast<size_t>(rate * RiserSeconds));
   Dice dice(905);
   StateVariable band;
   for (size_t i = 0; i < w.size(); ++i) {
@@ -136,9 +137,13 @@ Wave BellWave() {
 }
 
 // A plucked string by the Karplus-Strong method: noise in a delay line of
-// 84 samples, averaged as it circulates (262.5 Hz at 22050 Hz).
+// 84 samples, each averaged with the one after it as it circulates, which
+// shortens the period by half a sample: 83.5 samples, 264.07 Hz at 22050 Hz.
+constexpr int PluckDelay = 84;
+constexpr double PluckPeriod = PluckDelay - 0.5;
+
 Wave PluckWave() {
-  const int delay = 84;
+  const int delay = PluckDelay;
   Wave line(delay);
   Dice dice(906);
   OnePole shape;
@@ -233,7 +238,7 @@ std::vector<s3m::Instrument> MakeInstruments() {
   all[Lead - 1] = LeadInstrument();
   all[Bell - 1] = OneShot("bell", BellWave(), 48, 11025, 925);
   all[Pluck - 1] = OneShot("pluck", PluckWave(), 48,
-                           static_cast<uint32_t>(std::lround(22050 * MiddleC / 262.5)), 926);
+                           static_cast<uint32_t>(std::lround(MiddleC * PluckPeriod)), 926);
   all[Stab - 1] = OneShot("stab", StabWave(), 52, 22050, 927);
   all[Riser - 1] = OneShot("riser", RiserWave(softRate), 40, 16000, 928);
   for (s3m::Instrument& in : all) in.fileName = in.name.substr(0, 8) + ".SMP";

@@ -24,6 +24,9 @@ enum Instrument : uint8_t {
   Riser,
 };
 
+// The riser's length: 16 rows at speed 6 and 125 beats a minute.
+inline constexpr double RiserSeconds = 1.92;
+
 std::vector<s3m::Instrument> MakeInstruments();
 
 }  // namespace content

@@ -1,12 +1,15 @@
 // permafrost-content: writes every entry of the default data library into a
 // folder (and the list of their names, in directory order), the music
 // module, a PNG preview of each picture and the contact sheet.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "contact_sheet.h"
+#include "driver/command_line.h"
 #include "entries.h"
 #include "music.h"
 #include "png_file.h"
@@ -17,33 +20,16 @@ struct Options {
   std::string entries, music, previews, sheet;
 };
 
-void Usage() {
-  std::fputs(
-      "usage: permafrost-content [--entries DIR] [--music FILE.S3M] [--previews DIR]\n"
-      "                          [--contact-sheet FILE.png]\n"
-      "Writes the default data: each library entry into DIR (with DIR/entries.txt\n"
-      "listing them in directory order), the music module, PNG previews of the\n"
-      "pictures and a contact sheet of them all.\n",
-      stderr);
-}
-
-bool Parse(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (i + 1 >= argc) return false;
-    std::string v = argv[++i];
-    if (a == "--entries")
-      o.entries = v;
-    else if (a == "--music")
-      o.music = v;
-    else if (a == "--previews")
-      o.previews = v;
-    else if (a == "--contact-sheet")
-      o.sheet = v;
-    else
-      return false;
-  }
-  return !(o.entries.empty() && o.music.empty() && o.previews.empty() && o.sheet.empty());
+void Describe(CLI::App& app, Options& o) {
+  app.add_option(
+         "--entries", o.entries,
+         "each library entry into DIR, with DIR/entries.txt listing them in directory order")
+      ->type_name("DIR");
+  app.add_option("--music", o.music, "the music module")->type_name("FILE.S3M");
+  app.add_option("--previews", o.previews, "a PNG preview of each picture into DIR")
+      ->type_name("DIR");
+  app.add_option("--contact-sheet", o.sheet, "the contact sheet of all pictures")
+      ->type_name("FILE.png");
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -51,7 +37,9 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
   out.close();
-  if (!out) std::fprintf(stderr, "permafrost-content: cannot write %s\n", path.c_str());
+  if (!out)
+    std::fprintf(stderr, "permafrost-content: cannot write %s: %s\n", path.c_str(),
+                 std::strerror(errno));
   return static_cast<bool>(out);
 }
 
@@ -81,17 +69,26 @@ bool WritePreviews(const std::string& dir, const std::vector<content::ContentEnt
 
 int main(int argc, char** argv) {
   Options o;
-  if (!Parse(argc, argv, o)) {
-    Usage();
-    return 2;
+  CLI::App app(
+      "Writes the default data: the library's entries, the music module, PNG previews\n"
+      "of the pictures and a contact sheet of them all.",
+      "permafrost-content");
+  cli::SetUp(app);
+  Describe(app, o);
+  if (const int status = cli::ParseMain(app, argc, argv); status >= 0) return status;
+  if (o.entries.empty() && o.music.empty() && o.previews.empty() && o.sheet.empty()) {
+    std::fprintf(stderr, "permafrost-content: nothing to write\n%s", cli::Usage(app).c_str());
+    return driver::kExitUsage;
   }
   std::vector<content::ContentEntry> entries = content::MakeAllEntries();
-  if (!o.entries.empty() && !WriteEntries(o.entries, entries)) return 1;
-  if (!o.previews.empty() && !WritePreviews(o.previews, entries)) return 1;
+  if (!o.entries.empty() && !WriteEntries(o.entries, entries)) return driver::kExitWriteFailed;
+  if (!o.previews.empty() && !WritePreviews(o.previews, entries)) return driver::kExitWriteFailed;
   if (!o.sheet.empty() && !content::WriteContactSheet(o.sheet, entries)) {
     std::fprintf(stderr, "permafrost-content: cannot write %s\n", o.sheet.c_str());
-    return 1;
+    return driver::kExitWriteFailed;
   }
-  if (!o.music.empty() && !WriteFile(o.music, content::MakeTundraModule())) return 1;
+  if (!o.music.empty() && !WriteFile(o.music, content::MakeTundraModule())) {
+    return driver::kExitWriteFailed;
+  }
   return 0;
 }

@@ -75,12 +75,14 @@ std::vector<ContentEntry> MakeBurstSample() {
   Dice dice(0x4C0F);
   Wave sound(static_cast<size_t>(Rate * Length), 0.0);
   MixInto(sound, Bang(dice), 0, 1.0);
-  // The crackle starts a moment after the bang, thick at first, thinning out.
+  // The crackle starts a moment after the bang, thick at first, thinning
+  // out, and stays well below the bang: bursts follow each other closely and
+  // overlap over the music.
   for (int i = 0; i < 420; ++i) {
     double u = dice.Uniform(0, 1);
     double t = 0.09 + 1.3 * u * u;
     double loud = dice.Uniform(0.25, 1.0) * std::exp(-(t - 0.09) / 0.55);
-    MixInto(sound, Crackle(dice), static_cast<size_t>(t * Rate), loud * 1.8);
+    MixInto(sound, Crackle(dice), static_cast<size_t>(t * Rate), loud * 1.1);
   }
   // A soft tail: the echo of the bang off the hills.
   OnePole echo;
@@ -89,8 +91,8 @@ std::vector<ContentEntry> MakeBurstSample() {
     sound[i] += echo.LowPass(White(dice), 600, Rate) * 0.5 * Decay(t - 0.25, 0.3) * (t > 0.25);
   }
   sound.resize(static_cast<size_t>(Rate * Length));
-  // A little saturation keeps the crackle loud beside the bang's peak.
-  for (double& v : sound) v = std::tanh(1.6 * v);
+  // A little saturation rounds off the peaks.
+  for (double& v : sound) v = std::tanh(1.3 * v);
   FadeTail(sound, 2000);
   std::vector<uint8_t> bytes = ToSigned8(sound, 0.97, 0x4C10);
   return {{"NY-HLOP.SMP", bytes, WavePicture(bytes)}};

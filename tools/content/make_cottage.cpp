@@ -20,9 +20,33 @@ const Rgb WindowLight = Hex(0xFFC860);
 double Horizon(double x) { return 128 - 10 * Fractal(x / 70, 0.5, 301, 3); }
 double SnowLine(double x) { return 150 - 6 * Fractal(x / 90, 1.5, 302, 2); }
 
+const Rgb SkyTop = Hex(0x04061A), SkyLow = Hex(0x28345E);
+
 Rgb Sky(double, double y) {
   double t = std::clamp(y / 130, 0.0, 1.0);
-  return Mix(Hex(0x04061A), Hex(0x28345E), t * t);
+  return Mix(SkyTop, SkyLow, t * t);
+}
+
+const Rgb PaneCentre = Hex(0xFFE8A0), PaneEdge = Hex(0xE08830);
+
+// Ramps given before the rest of the palette is fitted. The sky is the
+// largest area and a slow gradient: a ramp of its own, in steps of two or
+// three display levels, keeps it free of bands. The window panes are small
+// but bright: three steps of their light keep their glow.
+constexpr int SkyEntries = 8, PaneEntries = 3;
+
+std::vector<int> FixedRamps(Palette& palette) {
+  std::vector<int> fixed;
+  for (int k = 0; k < SkyEntries; ++k) {
+    palette.Set(k, Mix(SkyTop, SkyLow, static_cast<double>(k) / (SkyEntries - 1)));
+    fixed.push_back(k);
+  }
+  for (int k = 0; k < PaneEntries; ++k) {
+    palette.Set(SkyEntries + k,
+                Mix(PaneCentre, PaneEdge, static_cast<double>(k) / (PaneEntries - 1)));
+    fixed.push_back(SkyEntries + k);
+  }
+  return fixed;
 }
 
 void Landscape(Image& img) {
@@ -47,7 +71,7 @@ void Window(Image& img, double x0, double y0, double x1, double y1) {
   Fill(img, Rect(x0 - 2, y0 - 2, x1 + 2, y1 + 2), Hex(0x2A1A12));
   Fill(img, Rect(x0, y0, x1, y1), [=](double x, double y) {
     double d = std::hypot((x - (x0 + x1) / 2) / (x1 - x0), (y - (y0 + y1) / 2) / (y1 - y0));
-    return Mix(Hex(0xFFE8A0), Hex(0xE08830), std::clamp(d * 1.4, 0.0, 1.0));
+    return Mix(PaneCentre, PaneEdge, std::clamp(d * 1.4, 0.0, 1.0));
   });
   // The cross of the frame and a sill of snow.
   Fill(img, Rect((x0 + x1) / 2 - 1, y0, (x0 + x1) / 2 + 1, y1), Hex(0x2A1A12));
@@ -140,13 +164,16 @@ std::vector<ContentEntry> MakeCottage() {
   pic.height = Height;
   pic.colours = OwnColours;
   pic.title = "snow-covered cottage at night, colours 0-31";
-  FitPalette(pic.palette, {&img}, OwnColours, {});
+  FitPalette(pic.palette, {&img}, OwnColours, FixedRamps(pic.palette));
   // Entries 32-63 as the part shows them: the grey ramp of its flakes.
   for (int i = 0; i < 32; ++i) {
     double v = 4.0 * i + 128;
     pic.palette.Set(32 + i, {v, v, v});
   }
-  pic.pixels = MapToPalette(img, pic.palette, OwnColours, 0.85);
+  // Light diffusion with a small error limit: the gradients stay smooth, and
+  // flat areas (the window light on the snow, the door, the logs) keep
+  // their colour instead of a scatter of distant ones.
+  pic.pixels = MapToPalette(img, pic.palette, OwnColours, 0.6, 0, 14);
   return {PictureEntry("HAUZE.BMP", std::move(pic))};
 }
 

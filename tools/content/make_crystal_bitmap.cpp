@@ -1,5 +1,6 @@
 // NY-INT2.RAW: a large six-armed ice crystal, thick enough to survive the
-// shaking and the noise.
+// shaking and the noise, and small enough that the part's shake of up to
+// 10 pixels up or down never carries a tip off the screen.
 #include <cmath>
 #include <numbers>
 
@@ -10,10 +11,13 @@ namespace content {
 namespace {
 
 constexpr Vec2 Centre{160, 100};
+// Every length of the drawing, in pixels per unit: the tips end 86 pixels
+// from the centre.
+constexpr double Reach = 0.86;
 
 Vec2 Along(double degrees, double distance, Vec2 from = Centre) {
   double a = degrees * std::numbers::pi / 180.0;
-  return {from.x + std::cos(a) * distance, from.y - std::sin(a) * distance};
+  return {from.x + std::cos(a) * distance * Reach, from.y - std::sin(a) * distance * Reach};
 }
 
 void Arm(Mask& mask, double angle) {

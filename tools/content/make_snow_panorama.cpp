@@ -2,10 +2,13 @@
 // around the viewer (640 x 70, its right edge joining its left edge), and
 // the palette of that part:
 //   0-31     a cool ramp black -> white: sky, flakes, credit letters; 24 is
-//            the ground's snow, 31 a flake
+//            the ground's snow, moonlit grey-blue, and 25-31 climb steeply
+//            to the white of 31, a flake, so that flakes stand out on it
 //   32-63    green light ramp (its levels 10-13, entries 42-45, paint the tree)
 //   64-95    red light ramp     96-127 gold light ramp    128-159 blue light ramp
-//   160-255  the panorama's own colours
+//   160-255  the panorama's own colours, each bank of 32 from dark to
+//            light: the lights' glow over a pixel takes (colour and 31) as
+//            the brightness beneath it
 // The sky above the panorama is colour 0 and the ground below colour 24, so
 // the top rows fade to black and the bottom rows end in that snow.
 #include <algorithm>
@@ -22,10 +25,18 @@ constexpr int Width = 640;
 constexpr int Height = 70;
 constexpr EntryRange OwnColours{160, 255};
 constexpr int GroundEntry = 24;
+constexpr uint8_t GroundSnow = 160;  // the ground's colour among the panorama's own
 
+// Even steps up to the ground's snow, then seven steep ones to white.
 Rgb GreyRamp(int i) {
-  double v = 255.0 * i / 31;
-  return {v * 0.86, v * 0.92, v};
+  constexpr double Ground = 170, White = 250;
+  if (i <= GroundEntry) {
+    double v = Ground * i / GroundEntry;
+    return {v * 0.84, v * 0.91, v};
+  }
+  double t = static_cast<double>(i - GroundEntry) / (31 - GroundEntry);
+  double v = Ground + (White - Ground) * t;
+  return {v * (0.84 + 0.14 * t), v * (0.91 + 0.08 * t), v};
 }
 
 // A light ramp from black to the full colour, whitening a little at the top.
@@ -170,6 +181,32 @@ Image PaintPanorama() {
   return img;
 }
 
+// Brightness as the eye weighs the stored components.
+double Luma(Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+
+// Reorders the panorama's colours so that each bank of 32 runs from dark to
+// light: all of them sorted by brightness and dealt out to the three banks
+// in turn, so that one level means about the same brightness in every bank.
+void SortBanks(IndexedPicture& pic) {
+  const int first = OwnColours.first, count = OwnColours.last - OwnColours.first + 1;
+  std::vector<int> order(count);
+  for (int k = 0; k < count; ++k) order[k] = first + k;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return Luma(pic.palette.Shown(a)) < Luma(pic.palette.Shown(b));
+  });
+  const int banks = count / 32;
+  std::vector<uint8_t> to(256);
+  Palette sorted = pic.palette;
+  for (int rank = 0; rank < count; ++rank) {
+    int entry = first + (rank % banks) * 32 + rank / banks;
+    to[order[rank]] = static_cast<uint8_t>(entry);
+    for (int k = 0; k < 3; ++k)
+      sorted.bytes[entry * 3 + k] = pic.palette.bytes[order[rank] * 3 + k];
+  }
+  pic.palette = sorted;
+  for (uint8_t& p : pic.pixels) p = to[p];
+}
+
 }  // namespace
 
 std::vector<ContentEntry> MakeSnowPanorama() {
@@ -180,11 +217,15 @@ std::vector<ContentEntry> MakeSnowPanorama() {
   pic.title = "winter night panorama, 640 x 70, seamless";
   BuildFixedPalette(pic.palette);
   // Two fixed colours of the panorama's own range: the ground's snow and black.
-  pic.palette.Set(160, GreyRamp(GroundEntry));
+  pic.palette.Set(GroundSnow, GreyRamp(GroundEntry));
   pic.palette.Set(161, {});
   Image img = PaintPanorama();
-  FitPalette(pic.palette, {&img}, OwnColours, {160, 161});
+  FitPalette(pic.palette, {&img}, OwnColours, {GroundSnow, 161});
   pic.pixels = MapToPalette(img, pic.palette, OwnColours, 0.8);
+  // The last rows meet the ground exactly, whatever error the rows above
+  // handed down.
+  std::fill(pic.pixels.end() - 3 * Width, pic.pixels.end(), GroundSnow);
+  SortBanks(pic);
   return {PictureEntry("NY-SNOW3.BMP", std::move(pic))};
 }
 

@@ -9,7 +9,7 @@ namespace content {
 std::vector<ContentEntry> MakeTitleBitmap() {
   Mask mask(BitmapWidth, BitmapHeight);
   Lettering small{32, 0.14, 0.08};
-  Lettering middle{33, 0.14, 0.07};
+  Lettering middle{32.5, 0.14, 0.07};
   Lettering large{50, 0.14, 0.07};
   Ink(mask, TextShape("The", {26, 52}, small));
   Ink(mask, CentredText("Permafrost", 160, 104, middle));

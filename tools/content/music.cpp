@@ -25,9 +25,15 @@
 //  18:32-63       the last snow landscape         calm again
 //  19             the picture fades to black      a last D minor chord fading out
 //
-// The song then loops to its start, whose first row restores the volume.
+// The loudness follows the form: a quiet opening, a build to the title, the
+// band at full strength for the cottage, the loudest order at midnight, a
+// step down for the fireworks, a calm middle while the tree's lights grow
+// and a lift for the scroller; the end fades with the picture, silent from
+// 19:30 to the loop, whose first row restores the volume.
 #include "music.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -49,15 +55,19 @@ enum Channel : int {
   ArpChannel,
   StabChannel,
   BellChannel,
+  RiserChannel,
   ChannelCount,
 };
 
 // Pan per channel, 0 left … 15 right.
-constexpr uint8_t Panning[ChannelCount] = {7, 8, 10, 6, 7, 3, 8, 12, 8, 4, 11, 7, 5};
+constexpr uint8_t Panning[ChannelCount] = {7, 8, 10, 6, 7, 3, 8, 12, 8, 4, 11, 7, 5, 9};
 
 enum class Drums { None, Ticks, Soft, Groove, HalfTime, Drive, Floor };
 enum class BassLine { None, Held, Pulse, Groove, Drive };
-enum class Arp { None, Pluck, Sparkle, Clock };
+// Pluck: plucked strings up and down the chord; Sparkle: bells on every row;
+// Twinkle: bells on every other row, softer; Clock: tick and tock; Chip: the
+// lead's wave holding the chord as a fast arpeggio (effect J).
+enum class Arp { None, Pluck, Sparkle, Twinkle, Clock, Chip };
 
 struct Span {
   int from = 0, to = 64;
@@ -77,7 +87,8 @@ struct Section {
   const char* hits = "";     // rows of hard hits: stab, kick and crash
   const char* crashes = "";  // rows of a crash alone
   int fill = -1;             // first row of an eight-row snare roll
-  int riser = -1;            // row where the riser starts
+  int riser = -1;            // row where the riser starts: it swells for 16 rows, onto a hit
+  int level = 100;           // the order's loudness: every volume written, in percent
 };
 
 // --- The melodies ------------------------------------------------------
@@ -95,17 +106,18 @@ constexpr const char* Riff = "D5:2 F5:2 A5:4 G5:2 F5:2 E5:4 D5:2 F5:2 Bb5:4 A5:4
 // Bb F Gm A.
 constexpr const char* Variation =
     "D5:4 F5:4 Bb5:4 A5:4 A5:6 G5:2 F5:4 C5:4 Bb4:4 D5:4 G5:4 F5:2 G5:2 E5:8 C#5:4 E5:4";
-// Midnight, D Bb C: the peak of the theme.
-constexpr const char* Midnight = "r:32 A5:8 F#5:4 D5:4 F5:4 Bb5:4 C6:4 E5:2 G5:2";
+// Midnight, D Bb C: the peak of the theme, gliding up to its high notes.
+constexpr const char* Midnight = "r:32 D5:2 ~A5:6 F#5:4 D5:4 F5:4 ~Bb5:4 C6:4 E5:2 G5:2";
+constexpr const char* MidnightBells = "r:32 D6:8 A6:8 F6:8 E6:4 G6:4";
 // F C Dm C: the fireworks.
 constexpr const char* Fireworks =
     "A5:4 C6:4 A5:2 G5:2 F5:4 G5:4 E5:4 C5:4 E5:4 F5:4 A5:4 D6:4 C6:2 A5:2 E5:4 G5:4 C6:8";
 constexpr const char* NewYear = "r:32 D6:4 C6:4 Bb5:4 A5:4 G5:4 A5:4 Bb5:4 C6:4";
 // The scroller, Dm Bb F C | Gm Bb.
 constexpr const char* GreetsOne =
-    "D5:2 F5:2 A5:2 D6:2 C6:4 A5:4 Bb5:4 A5:2 F5:2 D5:8 C5:2 F5:2 A5:2 C6:2 Bb5:4 A5:4 G5:4 "
-    "E5:4 C5:8";
-constexpr const char* GreetsTwo = "D5:2 G5:2 Bb5:2 D6:2 C6:4 Bb5:4 A5:4 F5:4 D5:8 r:32";
+    "D5:2 F5:2 A5:2 D6:2 C6:4 A5:4 Bb5:4 A5:2 F5:2 ~D5:8 C5:2 F5:2 A5:2 C6:2 Bb5:4 A5:4 G5:4 "
+    "E5:4 ~C5:8";
+constexpr const char* GreetsTwo = "D5:2 G5:2 Bb5:2 D6:2 C6:4 Bb5:4 A5:4 F5:4 ~D5:8 r:32";
 
 // --- The song, order by order -----------------------------------------
 const Section Song[] = {
@@ -116,18 +128,30 @@ const Section Song[] = {
      .arp = Arp::Pluck,
      .arpRows = {48, 64},
      .pad = 40,
-     .bells = "r:8 D6:8 r:8 A5:8 r:8 F5:4 E5:4 D5:16"},
-    // 1-3: the credits.
-    {.chords = "Dm Bb F C", .bass = BassLine::Held, .arp = Arp::Pluck, .pad = 34, .lead = CalmOne},
-    {.chords = "Gm Dm Bb A", .bass = BassLine::Held, .arp = Arp::Pluck, .pad = 34, .lead = CalmTwo},
+     .bells = "r:8 D6:8 r:8 A5:8 r:8 F5:4 E5:4 D5:16",
+     .level = 70},
+    // 1-3: the credits, quiet, then the build towards the title.
+    {.chords = "Dm Bb F C",
+     .bass = BassLine::Held,
+     .arp = Arp::Pluck,
+     .pad = 28,
+     .lead = CalmOne,
+     .level = 58},
+    {.chords = "Gm Dm Bb A",
+     .bass = BassLine::Held,
+     .arp = Arp::Pluck,
+     .pad = 30,
+     .lead = CalmTwo,
+     .level = 60},
     {.chords = "Dm Bb F C",
      .drums = Drums::Ticks,
      .bass = BassLine::Pulse,
      .arp = Arp::Pluck,
-     .pad = 34,
+     .pad = 32,
      .bells = MainOne,
      .fill = 56,
-     .riser = 32},
+     .riser = 48,
+     .level = 84},
     // 4: the title flashes, then the snowman.
     {.chords = "Dm Bb F C",
      .drums = Drums::Groove,
@@ -137,7 +161,8 @@ const Section Song[] = {
      .arp = Arp::Pluck,
      .arpRows = {32, 64},
      .pad = 28,
-     .hits = "0 2 4 16 18"},
+     .hits = "0 2 4 16 18",
+     .level = 80},
     // 5: the snowman, then the crystal flashes.
     {.chords = "Dm Bb Gm A",
      .drums = Drums::Groove,
@@ -146,43 +171,50 @@ const Section Song[] = {
      .arp = Arp::Pluck,
      .pad = 28,
      .lead = Riff,
-     .hits = "32 34 36 48 50"},
-    // 6-7: snow over the cottage.
+     .hits = "32 34 36 48 50",
+     .level = 74},
+    // 6-7: snow over the cottage, the band at full strength.
     {.chords = "Dm Bb F C",
      .drums = Drums::Groove,
      .bass = BassLine::Groove,
      .arp = Arp::Pluck,
      .pad = 30,
      .lead = MainOne,
-     .crashes = "0"},
+     .crashes = "0",
+     .level = 72},
     {.chords = "Gm Bb C A",
      .drums = Drums::Groove,
      .bass = BassLine::Groove,
      .arp = Arp::Pluck,
      .pad = 30,
      .lead = MainTwo,
-     .fill = 56},
-    // 8: the snowman in two lights.
+     .fill = 56,
+     .level = 72},
+    // 8: the snowman in two lights, half time.
     {.chords = "Bb F Gm A",
      .drums = Drums::HalfTime,
      .bass = BassLine::Held,
-     .arp = Arp::Sparkle,
-     .pad = 36,
+     .arp = Arp::Twinkle,
+     .pad = 32,
      .lead = Variation,
-     .crashes = "0"},
-    // 9: the clock before midnight, then the roll to the new year.
+     .crashes = "0",
+     .level = 70},
+    // 9: the clock before midnight, the riser onto the roll to the new
+    // year, then the climax: the loudest order of the song.
     {.chords = "Gm:16 A:16 D:16 Bb:8 C:8",
      .drums = Drums::Groove,
      .drumRows = {32, 64},
-     .bass = BassLine::Groove,
+     .bass = BassLine::Drive,
      .bassRows = {32, 64},
      .arp = Arp::Clock,
      .arpRows = {0, 32},
-     .pad = 36,
+     .pad = 48,
      .lead = Midnight,
+     .bells = MidnightBells,
      .hits = "0 2 4 16 18 32",
      .fill = 24,
-     .riser = 20},
+     .riser = 16,
+     .level = 115},
     // 10: fireworks.
     {.chords = "F C Dm C",
      .drums = Drums::Groove,
@@ -190,7 +222,8 @@ const Section Song[] = {
      .arp = Arp::Sparkle,
      .pad = 30,
      .lead = Fireworks,
-     .crashes = "0 32"},
+     .crashes = "0 32",
+     .level = 74},
     // 11: the morning after, then HAPPY NEW YEAR.
     {.chords = "F Dm Bb C",
      .drums = Drums::Groove,
@@ -198,10 +231,11 @@ const Section Song[] = {
      .bass = BassLine::Groove,
      .bassRows = {32, 64},
      .arp = Arp::Pluck,
-     .pad = 36,
+     .pad = 32,
      .lead = NewYear,
      .bells = "F5:8 A5:8 D5:8 F5:8",
-     .crashes = "32"},
+     .crashes = "32",
+     .level = 72},
     // 12-13: sparklers, greetings.
     {.chords = "Dm Bb F C",
      .drums = Drums::Groove,
@@ -209,61 +243,70 @@ const Section Song[] = {
      .arp = Arp::Sparkle,
      .pad = 30,
      .lead = MainOne,
-     .crashes = "0"},
+     .crashes = "0",
+     .level = 70},
     {.chords = "Gm Bb C A",
      .drums = Drums::Groove,
      .bass = BassLine::Groove,
      .arp = Arp::Sparkle,
      .pad = 30,
      .lead = MainTwo,
-     .fill = 56},
+     .fill = 56,
+     .level = 70},
     // 14: sparks and fire, the pictures changing every eight rows.
     {.chords = "Dm:8 C:8 Bb:8 C:8 Dm:8 C:8 Bb:8 A:8",
      .drums = Drums::Drive,
      .bass = BassLine::Drive,
      .arp = Arp::Pluck,
-     .pad = 22,
-     .hits = "0 8 16 24 32 40 48 56"},
-    // 15-16: the snow landscape again, its lights growing.
+     .pad = 28,
+     .hits = "0 8 16 24 32 40 48 56",
+     .level = 76},
+    // 15-16: the snow landscape again, calm while its lights grow.
     {.chords = "Dm Bb F C",
      .drums = Drums::Soft,
      .bass = BassLine::Held,
-     .arp = Arp::Sparkle,
-     .pad = 38,
+     .arp = Arp::Twinkle,
+     .pad = 24,
      .lead = CalmOne,
-     .crashes = "0"},
+     .crashes = "0",
+     .level = 62},
     {.chords = "Gm Dm Bb A",
      .drums = Drums::Soft,
      .bass = BassLine::Held,
-     .arp = Arp::Sparkle,
-     .pad = 38,
+     .arp = Arp::Twinkle,
+     .pad = 24,
      .lead = CalmTwo,
-     .fill = 56},
-    // 17-18: the scroller, a beat every fourth row; the last landscape from 18:32.
+     .fill = 56,
+     .level = 64},
+    // 17-18: the scroller lifts the song again, a beat every fourth row and
+    // the chords as a fast arpeggio; the last landscape from 18:32.
     {.chords = "Dm Bb F C",
      .drums = Drums::Floor,
      .bass = BassLine::Drive,
-     .arp = Arp::Pluck,
+     .arp = Arp::Chip,
      .pad = 28,
      .lead = GreetsOne,
-     .crashes = "0"},
+     .crashes = "0",
+     .level = 76},
     {.chords = "Gm Bb C A",
      .drums = Drums::Floor,
      .drumRows = {0, 32},
      .bass = BassLine::Drive,
      .bassRows = {0, 32},
-     .arp = Arp::Sparkle,
-     .arpRows = {32, 64},
-     .pad = 36,
+     .arp = Arp::Chip,
+     .arpRows = {0, 32},
+     .pad = 32,
      .lead = GreetsTwo,
      .bells = "r:32 E5:16 C#5:8 E5:8",
-     .crashes = "32"},
+     .crashes = "32",
+     .level = 72},
     // 19: the last chord, fading with the picture.
     {.chords = "Dm",
      .bass = BassLine::Held,
-     .pad = 44,
-     .bells = "D5:8 A5:8 F5:8 D6:40",
-     .crashes = "0"},
+     .pad = 40,
+     .bells = "D5:4 A5:4 F5:4 D6:20 r:32",
+     .crashes = "0",
+     .level = 80},
 };
 constexpr int Orders = sizeof(Song) / sizeof(Song[0]);
 
@@ -304,25 +347,27 @@ std::vector<int> Rows(const char* text) {
   return rows;
 }
 
+// A snare roll over eight rows, louder towards its end; its last two rows
+// are retriggered twice a row (effect Q), doubling the pace into the hit.
+void WriteFill(s3m::Pattern& p, int from) {
+  for (int row = from; row < from + 8; ++row) {
+    PutNote(p, row, SnareChannel, 48, Snare, 24 + (row - from) * 5);
+    if (row >= from + 6) PutEffect(p, row, SnareChannel, s3m::kRetrigger, 0x03);
+  }
+}
+
 void WriteDrums(s3m::Pattern& p, const Section& s) {
   Groove g = GrooveOf(s.drums);
   for (int row = 0; row < s3m::kRows; ++row) {
     if (!Within(s.drumRows, row)) continue;
     bool rolling = s.fill >= 0 && row >= s.fill && row < s.fill + 8;
     if (int v = RhythmVolume(g.kick, row, 64)) PutNote(p, row, KickChannel, 48, Kick, v);
-    if (rolling) {
-      // A snare roll: every row, louder towards its end.
-      PutNote(p, row, SnareChannel, 48, Snare, 24 + (row - s.fill) * 5);
-    } else if (int v = RhythmVolume(g.snare, row, 52)) {
+    if (int v = RhythmVolume(g.snare, row, 52); v && !rolling) {
       PutNote(p, row, SnareChannel, 48, Snare, v);
     }
     if (int v = RhythmVolume(g.hat, row, 36)) PutNote(p, row, HatChannel, 48, HiHat, v);
   }
-  if (s.fill >= 0 && s.drums == Drums::None) {
-    for (int row = s.fill; row < s.fill + 8; ++row) {
-      PutNote(p, row, SnareChannel, 48, Snare, 24 + (row - s.fill) * 5);
-    }
-  }
+  if (s.fill >= 0) WriteFill(p, s.fill);
 }
 
 void WriteBass(s3m::Pattern& p, const Section& s, const std::vector<Chord>& chords) {
@@ -355,16 +400,17 @@ void WriteBass(s3m::Pattern& p, const Section& s, const std::vector<Chord>& chor
 void WritePad(s3m::Pattern& p, const Section& s, const std::vector<Chord>& chords,
               std::vector<Pitch>& voicing, bool swell) {
   if (s.pad == 0) return;
+  const int start = swell ? 4 : s.pad;
   for (const Chord& c : chords) {
     voicing = Voicing(c, voicing, 53, 70);  // F-4 … A#-5
-    for (int k = 0; k < 3; ++k) {
-      PutNote(p, c.from, PadChannel + k, voicing[k], Pad, swell ? 4 : s.pad);
-    }
+    for (int k = 0; k < 3; ++k) PutNote(p, c.from, PadChannel + k, voicing[k], Pad, start);
   }
   if (!swell) return;
-  // The opening swells from silence to full over its first 48 rows.
-  for (int row = 2; row < 48; row += 2) {
-    for (int k = 0; k < 3; ++k) PutVolume(p, row, PadChannel + k, 4 + (s.pad - 4) * row / 48);
+  // The opening swells from near silence by one step a row (a fine volume
+  // slide up, effect D1F) until the strings reach their level.
+  const int steps = (s.pad - start) * s.level / 100;
+  for (int row = 1; row <= steps && row < s3m::kRows; ++row) {
+    for (int k = 0; k < 3; ++k) PutEffect(p, row, PadChannel + k, s3m::kVolumeSlide, 0x1F);
   }
 }
 
@@ -386,6 +432,18 @@ void WriteArp(s3m::Pattern& p, const Section& s, const std::vector<Chord>& chord
         PutNote(p, row, ArpChannel, ChordTone(c, Sparkle[step % 8], 67), Bell,
                 step % 4 == 0 ? 22 : 14);
         break;
+      case Arp::Twinkle:
+        if (step % 2 == 0) {
+          PutNote(p, row, ArpChannel, ChordTone(c, Sparkle[(step / 2) % 8], 67), Bell,
+                  step % 8 == 0 ? 18 : 11);
+        }
+        break;
+      case Arp::Chip:
+        // The chord's root held, its third and fifth flickering above it.
+        if (step == 0) PutNote(p, row, ArpChannel, RootAbove(c, 62), Lead, 16);
+        PutEffect(p, row, ArpChannel, s3m::kArpeggio,
+                  static_cast<uint8_t>((c.intervals[1] << 4) | c.intervals[2]));
+        break;
       case Arp::Clock:
         // Tick and tock on every beat: the clock before midnight.
         if (row % 4 == 0) PutNote(p, row, ArpChannel, row % 8 == 0 ? 81 : 76, Pluck, 40);
@@ -393,7 +451,12 @@ void WriteArp(s3m::Pattern& p, const Section& s, const std::vector<Chord>& chord
       case Arp::None: return;
     }
   }
+  // The lead's wave loops: a chip arpeggio that stops early is cut.
+  if (s.arp == Arp::Chip && s.arpRows.to < s3m::kRows) PutCut(p, s.arpRows.to, ArpChannel);
 }
+
+// A glide (tone portamento, effect G) covers a few semitones in about a row.
+constexpr uint8_t GlideSpeed = 0x04;
 
 void WriteMelody(s3m::Pattern& p, const char* text, int channel, uint8_t instrument, int volume,
                  bool vibrato) {
@@ -408,6 +471,7 @@ void WriteMelody(s3m::Pattern& p, const char* text, int channel, uint8_t instrum
       continue;
     }
     PutNote(p, n.row, channel, n.pitch, instrument, volume);
+    if (n.glide) PutEffect(p, n.row, channel, s3m::kTonePortamento, GlideSpeed);
     if (vibrato && n.rows >= 8) {
       for (int r = n.row + 4; r < n.row + n.rows && r < s3m::kRows; ++r) {
         PutEffect(p, r, channel, s3m::kVibrato, 0x42);
@@ -424,10 +488,12 @@ void WriteEcho(s3m::Pattern& p, const char* text) {
   for (const MelodyNote& n : notes) {
     int row = n.row + 3;
     if (row >= s3m::kRows) break;
-    if (n.pitch < 0)
+    if (n.pitch < 0) {
       PutCut(p, row, EchoChannel);
-    else
+    } else {
       PutNote(p, row, EchoChannel, n.pitch, Lead, 14);
+      if (n.glide) PutEffect(p, row, EchoChannel, s3m::kTonePortamento, GlideSpeed);
+    }
   }
 }
 
@@ -443,7 +509,40 @@ void WriteHits(s3m::Pattern& p, const Section& s, const std::vector<Chord>& chor
     }
   }
   for (int row : Rows(s.crashes)) PutNote(p, row, CrashChannel, 48, Crash, 50);
-  if (s.riser >= 0) PutNote(p, s.riser, CrashChannel, 48, Riser, 44);
+  if (s.riser >= 0) PutNote(p, s.riser, RiserChannel, 48, Riser, 44);
+}
+
+// Every volume written into the pattern, scaled to the order's loudness.
+void ScaleVolumes(s3m::Pattern& p, int level) {
+  for (auto& row : p.cells) {
+    for (s3m::Cell& cell : row) {
+      if (cell.volume != s3m::kNoVolume) {
+        cell.volume = static_cast<uint8_t>(std::min(64, (cell.volume * level + 50) / 100));
+      }
+    }
+  }
+}
+
+// The last order fades with the picture: from 19:0 the palette loses a
+// 256th of its brightness every retrace (70.09 a second), black at row 30.
+// The global volume falls in the same measure, row by row; from row 30 on
+// the song is silent, every channel cut, until it loops.
+constexpr int SilentFrom = 30;
+
+void WriteEnd(s3m::Pattern& p) {
+  constexpr double RetracesPerRow = 0.12 * 125875 / 1796;
+  for (int row = 1; row < SilentFrom; ++row) {
+    double level = 64 * (1 - row * RetracesPerRow / 256);
+    PutEffect(p, row, CrashChannel, s3m::kSetGlobalVolume,
+              static_cast<uint8_t>(std::max(0L, std::lround(level))));
+  }
+  PutEffect(p, SilentFrom, CrashChannel, s3m::kSetGlobalVolume, 0);
+  for (int channel = 0; channel < ChannelCount; ++channel) {
+    s3m::Cell& cell = s3m::At(p, SilentFrom, channel);
+    cell.note = s3m::kNoteCut;
+    cell.instrument = 0;
+    cell.volume = s3m::kNoVolume;
+  }
 }
 
 s3m::Pattern Arrange(int order, std::vector<Pitch>& voicing) {
@@ -458,14 +557,9 @@ s3m::Pattern Arrange(int order, std::vector<Pitch>& voicing) {
   WriteEcho(p, s.lead);
   WriteMelody(p, s.bells, BellChannel, Bell, 34, false);
   WriteHits(p, s, chords);
+  ScaleVolumes(p, s.level);
   if (order == 0) PutEffect(p, 0, CrashChannel, s3m::kSetGlobalVolume, 64);
-  if (order == Orders - 1) {
-    // The end fades with the picture: silent by row 48.
-    for (int row = 2; row <= 48; row += 2) {
-      PutEffect(p, row, CrashChannel, s3m::kSetGlobalVolume,
-                static_cast<uint8_t>(64 - row * 4 / 3));
-    }
-  }
+  if (order == Orders - 1) WriteEnd(p);
   return p;
 }
 
@@ -478,7 +572,7 @@ std::vector<uint8_t> MakeTundraModule() {
   song.initialSpeed = 6;
   song.initialTempo = 125;
   song.globalVolume = 64;
-  song.masterVolume = 48;
+  song.masterVolume = 30;
   song.panning.assign(std::begin(Panning), std::end(Panning));
   song.instruments = MakeInstruments();
   std::vector<Pitch> voicing;

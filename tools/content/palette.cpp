@@ -107,6 +107,54 @@ int NearestEntry(const Palette& palette, EntryRange range, Rgb colour) {
   return ShownRange(palette, range).Nearest(colour);
 }
 
+namespace {
+
+// One k-means round: every colour joins its nearest entry, free entries move
+// to the mean of their members. Returns the members per entry.
+std::vector<int> KMeansRound(Palette& palette, const std::vector<Rgb>& colours, EntryRange range,
+                             const std::vector<int>& free) {
+  std::vector<Rgb> sum(256);
+  std::vector<int> members(256, 0);
+  ShownRange shown(palette, range);
+  for (const Rgb& c : colours) {
+    int e = shown.Nearest(c);
+    sum[e] = Add(sum[e], c);
+    ++members[e];
+  }
+  for (int e : free) {
+    if (members[e] > 0) palette.Set(e, Scale(sum[e], 1.0 / members[e]));
+  }
+  return members;
+}
+
+// Free entries that no colour chose (empty, or showing the same colour as
+// another entry) move, one by one, to the colour the palette represents
+// worst at that moment. False when there were none.
+bool ReseedIdleEntries(Palette& palette, const std::vector<Rgb>& colours, EntryRange range,
+                       const std::vector<int>& free, const std::vector<int>& members) {
+  std::vector<int> idle;
+  for (int e : free) {
+    if (members[e] == 0) idle.push_back(e);
+  }
+  if (idle.empty()) return false;
+  ShownRange shown(palette, range);
+  std::vector<double> worst(colours.size());
+  for (size_t i = 0; i < colours.size(); ++i) {
+    worst[i] = Distance(shown.colour[shown.Nearest(colours[i])], colours[i]);
+  }
+  for (int e : idle) {
+    size_t far = static_cast<size_t>(std::max_element(worst.begin(), worst.end()) - worst.begin());
+    palette.Set(e, colours[far]);
+    Rgb placed = palette.Shown(e);
+    for (size_t i = 0; i < colours.size(); ++i) {
+      worst[i] = std::min(worst[i], Distance(placed, colours[i]));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void FitPalette(Palette& palette, const std::vector<const Image*>& images, EntryRange range,
                 const std::vector<int>& fixed) {
   std::vector<Rgb> colours;
@@ -125,25 +173,17 @@ void FitPalette(Palette& palette, const std::vector<const Image*>& images, Entry
   std::vector<Rgb> centres = MedianCut(colours, static_cast<int>(free.size()));
   for (size_t k = 0; k < free.size(); ++k) palette.Set(free[k], centres[k]);
 
-  // k-means rounds: every colour joins its nearest entry, free entries move
-  // to the mean of their members.
-  for (int round = 0; round < 6; ++round) {
-    std::vector<Rgb> sum(256);
-    std::vector<int> members(256, 0);
-    ShownRange shown(palette, range);
-    for (const Rgb& c : colours) {
-      int e = shown.Nearest(c);
-      sum[e] = Add(sum[e], c);
-      ++members[e];
-    }
-    for (int e : free) {
-      if (members[e] > 0) palette.Set(e, Scale(sum[e], 1.0 / members[e]));
-    }
+  std::vector<int> members;
+  for (int round = 0; round < 6; ++round) members = KMeansRound(palette, colours, range, free);
+  // Entries left idle are put where the picture needs colours most.
+  for (int pass = 0; pass < 4 && ReseedIdleEntries(palette, colours, range, free, members);
+       ++pass) {
+    for (int round = 0; round < 3; ++round) members = KMeansRound(palette, colours, range, free);
   }
 }
 
 std::vector<uint8_t> MapToPalette(const Image& image, const Palette& palette, EntryRange range,
-                                  double diffusion, uint8_t transparent) {
+                                  double diffusion, uint8_t transparent, double errorLimit) {
   const int w = image.width, h = image.height;
   std::vector<uint8_t> out(static_cast<size_t>(w) * h, transparent);
   std::vector<Rgb> work = image.pixels;
@@ -168,7 +208,8 @@ std::vector<uint8_t> MapToPalette(const Image& image, const Palette& palette, En
       int e = shown.Nearest(want);
       out[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(e);
       Rgb got = shown.colour[e];
-      Rgb error{want.r - got.r, want.g - got.g, want.b - got.b};
+      auto limit = [errorLimit](double e) { return std::clamp(e, -errorLimit, errorLimit); };
+      Rgb error{limit(want.r - got.r), limit(want.g - got.g), limit(want.b - got.b)};
       spread(x + step, y, error, 7.0 / 16);
       spread(x - step, y + 1, error, 3.0 / 16);
       spread(x, y + 1, error, 5.0 / 16);

@@ -29,15 +29,19 @@ struct EntryRange {
 
 // Chooses colours for the entries of the range not marked fixed, so that
 // they and the fixed ones represent the opaque pixels of the images well:
-// a median cut over the pixels, then a few rounds of k-means refinement.
+// a median cut over the pixels, then a few rounds of k-means refinement;
+// an entry that no pixel chooses is moved to the colours represented worst.
 void FitPalette(Palette& palette, const std::vector<const Image*>& images, EntryRange range,
                 const std::vector<int>& fixed);
 
 // Indices of the image's pixels within the range, by error diffusion with
 // the given strength (0 = nearest colour, 1 = full Floyd-Steinberg).
-// Transparent pixels get the index `transparent` and take no error.
+// Transparent pixels get the index `transparent` and take no error. The
+// error handed on is at most `errorLimit` per component: a colour far from
+// every entry then leaves no specks of distant colours around it.
 std::vector<uint8_t> MapToPalette(const Image& image, const Palette& palette, EntryRange range,
-                                  double diffusion, uint8_t transparent = 0);
+                                  double diffusion, uint8_t transparent = 0,
+                                  double errorLimit = 255);
 
 // The nearest entry of the range to a colour.
 int NearestEntry(const Palette& palette, EntryRange range, Rgb colour);

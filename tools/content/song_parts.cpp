@@ -75,8 +75,9 @@ std::vector<MelodyNote> ParseMelody(const std::string& text) {
   for (std::string token; in >> token;) {
     size_t colon = token.find(':');
     int rows = std::atoi(token.c_str() + colon + 1);
-    std::string name = token.substr(0, colon);
-    notes.push_back({row, rows, name == "r" ? -1 : ParsePitch(name)});
+    bool glide = token[0] == '~';
+    std::string name = token.substr(glide ? 1 : 0, colon - (glide ? 1 : 0));
+    notes.push_back({row, rows, name == "r" ? -1 : ParsePitch(name), glide});
     row += rows;
   }
   return notes;

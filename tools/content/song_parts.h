@@ -29,9 +29,10 @@ const Chord& ChordAt(const std::vector<Chord>& chords, int row);
 struct MelodyNote {
   int row;
   int rows;
-  Pitch pitch;  // < 0: a rest
+  Pitch pitch;         // < 0: a rest
+  bool glide = false;  // slides from the note before instead of striking anew
 };
-// "A4:6 D5:2 r:4 ..." from row 0 on.
+// "A4:6 D5:2 r:4 ~F5:4 ..." from row 0 on; "~" marks a glide.
 std::vector<MelodyNote> ParseMelody(const std::string& text);
 
 // Writes one cell's note, instrument and volume (keeping its effect).

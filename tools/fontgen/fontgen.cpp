@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/command_line.h"
 #include "fontgen/cp437.h"
 #include "fontgen/drawn.h"
 #include "fontgen/psf.h"
@@ -125,14 +126,16 @@ bool Load(const std::string& path, int height, PsfFont& font) {
 int Run(const std::string& path16, const std::string& path8, const std::string& folder) {
   PsfFont font16;
   PsfFont font8;
-  if (!Load(path16, 16, font16) || !Load(path8, 8, font8)) return 1;
+  if (!Load(path16, 16, font16) || !Load(path8, 8, font8)) return driver::kExitBadInput;
   std::vector<Chosen> text;
   std::vector<Chosen> rom;
-  if (!Build(font16, font8, 256, text) || !Build(font8, font16, 128, rom)) return 1;
+  if (!Build(font16, font8, 256, text) || !Build(font8, font16, 128, rom)) {
+    return driver::kExitBadInput;
+  }
   if (!Write(folder + "/text_font_8x16.inc", BaseName(path16), text) ||
       !Write(folder + "/rom_font_8x8.inc", BaseName(path8), rom)) {
     std::fprintf(stderr, "fontgen: cannot write into %s\n", folder.c_str());
-    return 1;
+    return driver::kExitWriteFailed;
   }
   return 0;
 }
@@ -141,10 +144,15 @@ int Run(const std::string& path16, const std::string& path8, const std::string& 
 }  // namespace fontgen
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s <8x16 font.psf.gz> <8x8 font.psf.gz> <output folder>\n",
-                 argv[0]);
-    return 2;
-  }
-  return fontgen::Run(argv[1], argv[2], argv[3]);
+  CLI::App app(
+      "Makes the program's two PC fonts from console fonts: text_font_8x16.inc and\n"
+      "rom_font_8x8.inc in the output folder.",
+      "permafrost-fontgen");
+  cli::SetUp(app);
+  std::string font16, font8, folder;
+  app.add_option("font16", font16, "the 8 x 16 console font (.psf.gz)")->required()->type_name("");
+  app.add_option("font8", font8, "the 8 x 8 console font (.psf.gz)")->required()->type_name("");
+  app.add_option("folder", folder, "where the two tables go")->required()->type_name("");
+  if (const int status = cli::ParseMain(app, argc, argv); status >= 0) return status;
+  return fontgen::Run(font16, font8, folder);
 }

@@ -1,8 +1,11 @@
 #include "imageio/png_write.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace imageio {
@@ -37,17 +40,25 @@ const uint8_t* PackedRow(const void* pixels, const Layout& layout, int y, uint8_
   return scratch;
 }
 
+// The first error of a write: the system's reason when a write call failed,
+// else libpng's message. Nothing is printed.
+struct PngFailure {
+  std::string reason;
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+  failure->reason = errno != 0 ? std::strerror(errno) : message;
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
 // libpng's error jump lands in here: no C++ objects of its own, so that
 // the jump skips no destructor.
-bool WriteTo(FILE* file, const Layout& layout, const png_color* plte, const void* pixels,
-             RowOf rowOf, uint8_t* scratch) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
+bool WriteRows(png_structp png, png_infop info, FILE* file, const Layout& layout,
+               const png_color* plte, const void* pixels, RowOf rowOf, uint8_t* scratch) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
   png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width),
                static_cast<png_uint_32>(layout.height), 8, layout.colourType, PNG_INTERLACE_NONE,
@@ -56,36 +67,66 @@ bool WriteTo(FILE* file, const Layout& layout, const png_color* plte, const void
   png_write_info(png, info);
   for (int y = 0; y < layout.height; ++y) png_write_row(png, rowOf(pixels, layout, y, scratch));
   png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
   return true;
 }
 
-bool Write(const std::string& path, const Layout& layout, const void* pixels, RowOf rowOf) {
+PngWrite Write(const std::string& path, const Layout& layout, const void* pixels, RowOf rowOf,
+               std::string& error) {
   FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
+  if (file == nullptr) {
+    error = "cannot create " + path + ": " + std::strerror(errno);
+    return PngWrite::kNotCreated;
+  }
   std::vector<uint8_t> scratch(static_cast<size_t>(layout.width) * 3);
   std::vector<png_color> plte(static_cast<size_t>(layout.entries));
   for (size_t i = 0; i < plte.size(); ++i) {
     plte[i] = {layout.palette[i * 3], layout.palette[i * 3 + 1], layout.palette[i * 3 + 2]};
   }
-  const bool ok = WriteTo(file, layout, plte.data(), pixels, rowOf, scratch.data());
-  return std::fclose(file) == 0 && ok;
+  PngFailure failure;
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, &OnPngError, &OnPngWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  errno = 0;
+  bool ok = info != nullptr &&
+            WriteRows(png, info, file, layout, plte.data(), pixels, rowOf, scratch.data());
+  if (info == nullptr) failure.reason = "out of memory";
+  png_destroy_write_struct(&png, &info);
+  errno = 0;
+  if (std::fflush(file) != 0 && ok) {
+    failure.reason = std::strerror(errno);
+    ok = false;
+  }
+  if (std::fclose(file) != 0 && ok) {
+    failure.reason = std::strerror(errno != 0 ? errno : EIO);
+    ok = false;
+  }
+  if (ok) return PngWrite::kWritten;
+  // Only a file of our own goes: never a device such as /dev/full.
+  struct stat written = {};
+  if (::stat(path.c_str(), &written) == 0 && S_ISREG(written.st_mode)) std::remove(path.c_str());
+  error = "cannot write " + path + ": " + failure.reason;
+  return PngWrite::kFailed;
 }
 
 }  // namespace
 
-bool WritePngRgb(const std::string& path, const uint32_t* pixels, int width, int height) {
-  return Write(path, {width, height, PNG_COLOR_TYPE_RGB}, pixels, &PackedRow);
+PngWrite WritePngRgb(const std::string& path, const uint32_t* pixels, int width, int height,
+                     std::string& error) {
+  return Write(path, {width, height, PNG_COLOR_TYPE_RGB}, pixels, &PackedRow, error);
 }
 
 bool WritePngRgbBytes(const std::string& path, const uint8_t* rgb, int width, int height) {
-  return Write(path, {width, height, PNG_COLOR_TYPE_RGB}, rgb, &BytesRow);
+  std::string error;
+  return Write(path, {width, height, PNG_COLOR_TYPE_RGB}, rgb, &BytesRow, error) ==
+         PngWrite::kWritten;
 }
 
 bool WritePngIndexed(const std::string& path, const uint8_t* indices, int width, int height,
                      const uint8_t* palette, int entries) {
   if (entries < 1 || entries > 256) return false;
-  return Write(path, {width, height, PNG_COLOR_TYPE_PALETTE, palette, entries}, indices, &BytesRow);
+  std::string error;
+  return Write(path, {width, height, PNG_COLOR_TYPE_PALETTE, palette, entries}, indices,
+               &BytesRow, error) == PngWrite::kWritten;
 }
 
 }  // namespace imageio

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "driver/command_line.h"
 #include "screenenc/screen_encoder.h"
 
 namespace {
@@ -34,7 +35,7 @@ int Run(const std::string& picturePath, const std::string& attributePath,
   if (!picture || !attributes) {
     std::fprintf(stderr, "screenenc: cannot read %s\n",
                  (!picture ? picturePath : attributePath).c_str());
-    return 1;
+    return driver::kExitBadInput;
   }
   screenenc::Screen screen;
   std::vector<uint8_t> stream;
@@ -43,12 +44,12 @@ int Run(const std::string& picturePath, const std::string& attributePath,
       !screenenc::ReadAttributes(attributes, screen, error) ||
       !screenenc::Encode(screen, stream, error)) {
     std::fprintf(stderr, "screenenc: %s\n", error.c_str());
-    return 1;
+    return driver::kExitBadInput;
   }
   if (!WriteInclude(outputPath, BaseName(picturePath) + " and " + BaseName(attributePath),
                     stream)) {
     std::fprintf(stderr, "screenenc: cannot write %s\n", outputPath.c_str());
-    return 1;
+    return driver::kExitWriteFailed;
   }
   return 0;
 }
@@ -56,9 +57,17 @@ int Run(const std::string& picturePath, const std::string& attributePath,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s <picture.txt> <attributes.txt> <output.inc>\n", argv[0]);
-    return 2;
-  }
-  return Run(argv[1], argv[2], argv[3]);
+  CLI::App app(
+      "Encodes a text screen for the show: the stream's bytes, ready to stand between\n"
+      "the braces of an array.",
+      "permafrost-screenenc");
+  cli::SetUp(app);
+  std::string picture, attributes, output;
+  app.add_option("picture", picture, "the screen's characters (.txt)")->required()->type_name("");
+  app.add_option("attributes", attributes, "the screen's colours (.txt)")
+      ->required()
+      ->type_name("");
+  app.add_option("output", output, "the stream (.inc)")->required()->type_name("");
+  if (const int status = cli::ParseMain(app, argc, argv); status >= 0) return status;
+  return Run(picture, attributes, output);
 }

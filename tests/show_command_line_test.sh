@@ -31,5 +31,8 @@ check 64 "" "permafrost: --no-sound excludes --sound" --no-sound --sound "No Sou
 list=$("$show" --list-sound | tr '\n' '|')
 [ "$list" = "System default|System audio output device|No Sound|" ] ||
   { echo "FAILED: the list is $list"; failed=1; }
+# A sound system that does not start offers No Sound alone.
+list=$(SDL_AUDIODRIVER=nosuchdriver "$show" --list-sound | tr '\n' '|')
+[ "$list" = "No Sound|" ] || { echo "FAILED: without sound the list is $list"; failed=1; }
 [ "$failed" -eq 0 ] && echo "every command line answered as it should"
 exit "$failed"

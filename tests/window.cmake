@@ -20,3 +20,12 @@ if(TARGET permafrost)
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/show_command_line_test.sh $<TARGET_FILE:permafrost>)
   set_tests_properties(show_command_line PROPERTIES LABELS window TIMEOUT 60)
 endif()
+if(TARGET permafrost)
+  add_test(NAME window_sound_fallback
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_sound_fallback_test.sh $<TARGET_FILE:permafrost>
+            ${CMAKE_BINARY_DIR}/data)
+  set_tests_properties(window_sound_fallback PROPERTIES LABELS window TIMEOUT 120)
+  add_test(NAME installed_program_finds_its_data
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(installed_program_finds_its_data PROPERTIES LABELS window TIMEOUT 120)
+endif()

@@ -15,6 +15,7 @@
 #include "platform/pc.h"
 #include "platform/render.h"
 #include "platform/window_audio.h"
+#include "platform/window_icon.h"
 #include "platform/window_keys.h"
 
 namespace pc {
@@ -221,6 +222,7 @@ bool OpenScreen(Screen& s, const WindowOptions& options) {
     return false;
   }
   SDL_SetWindowMinimumSize(s.window, 320, 240);
+  SetWindowIcon(s.window);
   return true;
 }
 

@@ -1,14 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, makes the default data and starts the show
-# in a window, from the folder that holds the data.
+# Installs what is missing, builds the show and its default data (nothing
+# else), and starts it in a window on that data. Options go to the show:
+# ./run.sh --no-sound, ./run.sh --fullscreen, ./run.sh --help.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
-mkdir -p build/data
-if [ -x build/tools/content/permafrost-content ]; then
-  cmake --build build --target default-data
-fi
-cd build/data
-exec ../permafrost
+cmake --build build -j "$(nproc)" --target permafrost default-data
+exec build/permafrost --data build/data "$@"

@@ -16,6 +16,8 @@ struct PullingBackend : pc::HeadlessBackend {
   bool refuseOpen = false;
   pc::AudioRequest opened;  // the last request it took
   std::atomic<uint64_t> pulls{0};
+  // Unplugged: the thread goes on, pulling nothing, as SDL's does.
+  std::atomic<bool> lost{false};
 
   ~PullingBackend() override { CloseAudio(); }
 
@@ -33,6 +35,7 @@ struct PullingBackend : pc::HeadlessBackend {
     running = false;
     thread.join();
   }
+  bool AudioLost() override { return lost; }
   void LockAudio() override { lock.lock(); }
   void UnlockAudio() override { lock.unlock(); }
 
@@ -47,11 +50,11 @@ struct PullingBackend : pc::HeadlessBackend {
         std::chrono::microseconds(uint64_t{opened.bufferFrames} * 1000000 / opened.rate);
     auto next = std::chrono::steady_clock::now();
     while (running) {
-      {
+      if (!lost) {
         std::lock_guard<std::mutex> guard(lock);
         opened.pull(buffer.data(), opened.bufferFrames, opened.context);
+        ++pulls;
       }
-      ++pulls;
       next += period;
       std::this_thread::sleep_until(next);
     }

@@ -62,11 +62,50 @@ TEST_F(SoundDevice, TheRequestCarriesTheChosenOutputRateAndBuffer) {
   }
 }
 
-TEST_F(SoundDevice, AnOutputThatCannotOpenIsAHardwareFailure) {
+// The show goes on without sound, and says which device failed.
+TEST_F(SoundDevice, AnOutputThatCannotOpenGivesWayToNoSound) {
   device.refuseOpen = true;
-  EXPECT_EQ(ExitStatus([] { sound::Initialise(); }), 1);
-  EXPECT_EQ(pc::CapturedStdout(), "MIDAS Error: Sound Device hardware failure\n");
-  EXPECT_FALSE(sound::System.initialised);
+  const std::pair<sound::DeviceChoice, const char*> cases[] = {
+      {sound::DeviceChoice::kSystemDefault, "The default sound device"},
+      {sound::DeviceChoice::kNamed, "The sound device \"Headphones\""},
+  };
+  for (const auto& [choice, device] : cases) {
+    sound::Setup.device = choice;
+    sound::Setup.deviceName = choice == sound::DeviceChoice::kNamed ? "Headphones" : "";
+    pc::CapturedStderr().clear();
+    sound::Initialise();
+    EXPECT_TRUE(sound::System.initialised);
+    EXPECT_EQ(sound::Output.kind, sound::OutputKind::kSilent);
+    EXPECT_TRUE(sound::Output.clockDriven);
+    EXPECT_EQ(pc::CapturedStderr(),
+              std::string(device) + " could not be opened; the show goes on without sound.\n");
+    EXPECT_EQ(pc::CapturedStdout(), "");
+    sound::Close();
+  }
+}
+
+// Unplugged during the show: the music goes on on the silent clock from the
+// frame that was at the output, without a jump.
+TEST_F(SoundDevice, ALostDeviceGivesWayToTheSilentClockInStep) {
+  static uint64_t now = 1000000000;
+  sound::SetClock([](void*) { return now; }, nullptr);
+  Save(TestSong(4, 2, 250, 1, {0, 0, 0, 0}));  // a row every 20 ms, 882 frames
+  StartMusic(44100);
+  while (sound::Rows.count.load() < 20) std::this_thread::yield();
+  device.lost = true;
+  device.LockAudio();  // a pull under way has ended
+  device.UnlockAudio();
+  const uint32_t before = MusicTime();
+  backend.WaitRetrace();  // the show's next retrace notices
+  EXPECT_EQ(sound::Output.kind, sound::OutputKind::kSilent);
+  EXPECT_EQ(MusicTime(), before);
+  const uint64_t pulls = device.pulls.load();
+  now += 200000;  // ten rows later
+  backend.WaitRetrace();
+  EXPECT_EQ(MusicTime(), before + 10);
+  EXPECT_EQ(device.pulls.load(), pulls) << "the lost device is closed";
+  sound::Close();
+  EXPECT_EQ(sound::Output.kind, sound::OutputKind::kNone);
 }
 
 TEST_F(SoundDevice, NoSoundFollowsTheWallClock) {

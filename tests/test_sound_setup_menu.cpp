@@ -29,20 +29,19 @@ TEST_F(SetupMenu, KeysChooseDeviceAndRate) {
   };
   const Case cases[] = {
       {{pc::kKeyEnter, pc::kKeyEnter}, 1, DeviceChoice::kSystemDefault, 44100},
-      {{pc::kKeyDown, pc::kKeyEnter, pc::kKeyUp, pc::kKeyEnter}, 1, DeviceChoice::kNoSound, 48000},
+      // No Sound asks for no rate.
+      {{pc::kKeyDown, pc::kKeyEnter}, 1, DeviceChoice::kNoSound, 44100},
       {{pc::kKeyUp, kPadEnter, kPadDown, kPadDown, kPadDown, pc::kKeyEnter},
        1,
        DeviceChoice::kSystemDefault,
        22050},
-      {{kEnd, pc::kKeyDown, pc::kKeyEnter, kHome, pc::kKeySpace, pc::kKeyEnter},
+      {{kEnd, pc::kKeyDown, pc::kKeyEnter}, 1, DeviceChoice::kNoSound, 44100},
+      {{pc::kKeySpace, pc::kKeyEnter, kEnd, kHome, pc::kKeyEnter},
        1,
-       DeviceChoice::kNoSound,
+       DeviceChoice::kSystemDefault,
        48000},
       {{pc::kKeyEsc}, 0, DeviceChoice::kSystemDefault, 44100},
-      {{pc::kKeyDown, pc::kKeyEnter, pc::kKeyDown, pc::kKeyEsc},
-       0,
-       DeviceChoice::kSystemDefault,
-       44100},
+      {{pc::kKeyEnter, pc::kKeyDown, pc::kKeyEsc}, 0, DeviceChoice::kSystemDefault, 44100},
   };
   for (const Case& c : cases) {
     pc::ResetMachine();
@@ -56,7 +55,6 @@ TEST_F(SetupMenu, KeysChooseDeviceAndRate) {
 }
 
 TEST_F(SetupMenu, PeriodLookWithFramesBarAndHelpLine) {
-  pc::PushKey(pc::kKeyDown);
   pc::PushKey(pc::kKeyEnter);
   pc::PushKey(pc::kKeyEsc);
   EXPECT_EQ(sound::RunSetupMenu(), 0);
@@ -116,7 +114,8 @@ TEST_F(SetupMenu, BackendOutputsWithTheDefaultFirstAndNoSoundLast) {
       {"listed", {true, true, names}, {}, listed, 0},
       {"named", {true, true, names}, {DeviceChoice::kNamed, names[1], 44100}, listed, 2},
       {"unknown name", {true, true, names}, {DeviceChoice::kNamed, "Gone", 44100}, listed, 0},
-      {"none found", {true, false, {}}, {}, {"System default", "No Sound"}, 1},
+      // No device behind the default: it is not offered as if it worked.
+      {"none found", {true, false, {}}, {}, {"No Sound"}, 0},
       {"a default it cannot list", {true, true, {}}, {}, {"System default", "No Sound"}, 0},
       {"no sound at all", {false, false, {}}, {}, {"No Sound"}, 0},
   };

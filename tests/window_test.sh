@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Starts the show in Xvfb in a folder without DEMO.LIB, answers the set-up
-# menu with real key presses, and compares the screen the show stops on (the
-# fatal stop, held until a key) with the headless render of that screen.
+# window_test.sh SHOW CAPTURE MODULE: starts the show in Xvfb in a folder that
+# holds the module but no DEMO.LIB; the window program stops before its
+# set-up menu, naming the missing file. Compares the screen it stops on (the
+# fatal stop, held until a key) with the headless render of the same stop,
+# which the headless show reaches through its set-up menu and the loading.
 # Every wait is for something to happen, never for a time: on a slow machine
 # it waits longer, and a show that hangs is ended by the test's time limit.
 set -euo pipefail
 show=$1
 capture=$2
+module=$3
 work=$(mktemp -d)
 xvfb_pid=""
 show_pid=""
@@ -17,6 +20,9 @@ cleanup() {
 }
 trap cleanup EXIT
 cd "$work"
+cp "$module" "$work/"
+# No system data folder to find the data in instead.
+export XDG_DATA_DIRS=/nonexistent
 
 # A free display number, chosen by the server itself.
 exec 3> "$work/display"
@@ -33,10 +39,7 @@ until [ -n "$window" ]; do
   sleep 0.05
   window=$(xdotool search --name "^The Permafrost Age!$" 2>/dev/null | head -n 1 || true)
 done
-# The keys wait in the window's queue until the set-up menu reads them.
 xdotool windowfocus --sync "$window"
-xdotool key Return
-xdotool key Return
 # The stop writes its line to standard output, then holds the screen.
 until [ -s "$work/stdout" ]; do
   kill -0 "$show_pid" 2>/dev/null || { echo "the show ended without its line"; exit 1; }
@@ -73,4 +76,4 @@ show_pid=""
 echo "window status $status, headless status $headless_status"
 [ "$status" -eq "$headless_status" ]
 [ "$status" -ne 0 ]
-grep -q -E "DEMO.LIB|MIDAS Error" "$work/stdout"
+grep -q -x "Runtime error 2: File not found: DEMO.LIB (looked for in $work)" "$work/stdout"

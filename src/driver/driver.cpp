@@ -5,9 +5,11 @@
 #include "display/graphics.h"
 #include "display/text.h"
 #include "driver/random.h"
+#include "driver/show_data.h"
 #include "driver/timeline.h"
 #include "parts/height_map.h"
 #include "parts/parts.h"
+#include "platform/dos_files.h"
 #include "platform/pc.h"
 #include "sound/sound.h"
 
@@ -39,9 +41,10 @@ void ProgressMark(uint16_t cells) { display::FillAttribute(28, 10, 0, cells); }
 
 // Start-up: from the set-up menu to the first note of the music. Returns
 // false when the set-up menu was left with Esc.
-bool StartUp() {
+bool StartUp(const ProgramSettings& settings) {
   sound::ResetSetupDefaults();
-  SetupResult = sound::RunSetupMenu();
+  sound::Setup = settings.setup;
+  SetupResult = settings.skipSetupMenu ? 1 : sound::RunSetupMenu();
   if (SetupResult != 1) {
     display::SetTextMode(0);
     return false;
@@ -52,9 +55,9 @@ bool StartUp() {
   display::UncrunchScreen(display::LoadingScreen, 0, display::LoadingScreenLength);
   display::SetCursorPosition(23, 23);
   sound::OpenChannels(20);
-  SongModule = sound::LoadModule("TUNDRA-1.S3M");
+  SongModule = sound::LoadModule(kModuleFile);
   ProgressMark(6);
-  DataLibrary = storage::OpenDataLibrary("DEMO.LIB");
+  DataLibrary = storage::OpenDataLibrary(kLibraryFile);
   if (hooks.libraryOpened != nullptr) hooks.libraryOpened(hooks.context);
   ProgressMark(12);
   if (DataLibrary == 0) pc::FatalStop("Yesss! No X-M-S!", 1);
@@ -89,9 +92,10 @@ void ShutDown() {
   DataLibrary = 0;
 }
 
-void ShowMain() {
+void ShowMain(const ProgramSettings& settings) {
   storage::XmsStartUp();
-  if (!StartUp()) return;
+  ChooseDataFolder(settings.dataFolders);
+  if (!StartUp(settings)) return;
   RunTimeline();
   ShutDown();
 }
@@ -108,6 +112,7 @@ void ResetShowState() {
   SongModule = nullptr;
   RandomSeed = 0;
   storage::ResetStorageState();
+  pc::SetDataFolder("");
   sound::ResetSoundState();
   hooks = TimelineHooks{};
   display::ReleaseFramePages();
@@ -116,10 +121,12 @@ void ResetShowState() {
   parts::ResetSparkFireState();
 }
 
-int RunProgram() {
+int RunProgram() { return RunProgram(ProgramSettings{}); }
+
+int RunProgram(const ProgramSettings& settings) {
   try {
     try {
-      ShowMain();
+      ShowMain(settings);
     } catch (const std::bad_alloc&) {
       pc::RunTimeError(203, "Out of memory");
     }

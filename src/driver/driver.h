@@ -3,7 +3,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "sound/setup.h"
 #include "storage/library.h"
 
 namespace sound {
@@ -37,7 +40,21 @@ void SetTimelineHooks(const TimelineHooks& hooks);
 // Fresh program-wide state of the show (the machine is reset separately).
 void ResetShowState();
 
+// How the program runs; the defaults are the show as it always ran.
+struct ProgramSettings {
+  // Before the set-up menu, the first of these folders that holds both data
+  // files becomes the data folder; the program stops, naming the missing
+  // file, when none does. Empty: the files are read from the current folder
+  // when the start-up reaches them.
+  std::vector<std::string> dataFolders;
+  // The set-up values the menu starts from.
+  sound::SetupValues setup;
+  // The set-up values are used as they are, without the set-up menu.
+  bool skipSetupMenu = false;
+};
+
 // The whole program on the current backend: returns the exit status.
+int RunProgram(const ProgramSettings& settings);
 int RunProgram();
 
 }  // namespace driver

@@ -1,15 +1,37 @@
 // The show's entry: the command line, then the window backend on the main
 // thread and the show on its own.
-#include "driver/command_line.h"
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "driver/driver.h"
+#include "driver/show_command_line.h"
+#include "platform/data_folders.h"
 #include "platform/window.h"
+#include "platform/window_audio.h"
+
+namespace {
+
+driver::ProgramSettings settings;
+
+int RunShow() { return driver::RunProgram(settings); }
+
+int ListSound() {
+  for (const std::string& line : driver::SoundLines(pc::SdlAudioOutputs())) {
+    std::printf("%s\n", line.c_str());
+  }
+  return driver::kExitOk;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app(
-      "The Permafrost Age! in a window, from the folder holding DEMO.LIB and TUNDRA-1.S3M.\n"
-      "Closing the window, Ctrl+C or SIGTERM end the show after the current frame.",
-      "permafrost");
-  cli::SetUp(app);
-  if (const int status = cli::ParseMain(app, argc, argv); status >= 0) return status;
-  return pc::RunInWindow(&driver::RunProgram);
+  driver::ShowCommandLine line;
+  std::string text;
+  const cli::Parsed parsed = driver::ParseShowCommandLine(
+      std::vector<std::string>(argv + 1, argv + argc), &pc::SdlAudioOutputs, line, text);
+  if (const int status = cli::Answer(parsed, text); status >= 0) return status;
+  if (line.listSound) return ListSound();
+  settings = driver::SettingsFor(line, pc::DataFolderCandidates(pc::ThisProcessPlaces()));
+  return pc::RunInWindow(&RunShow, {line.width, line.height, line.fullscreen});
 }

@@ -2,7 +2,9 @@
 # Random is the one piece that the layers below reach (the library load seeds it).
 set(PERMAFROST_RANDOM_SOURCES ${CMAKE_CURRENT_LIST_DIR}/random.cpp)
 set(PERMAFROST_DRIVER_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/show_command_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/driver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/show_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/timeline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/music_time.cpp
   ${PERMAFROST_RANDOM_SOURCES})

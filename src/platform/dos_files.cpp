@@ -22,18 +22,30 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-}  // namespace
+std::string dataFolder;
 
-std::string FindDosFile(const std::string& name) {
+std::string FindIn(const fs::path& base, const std::string& name) {
   std::error_code error;
-  const fs::path wanted = name;
-  if (fs::exists(wanted, error)) return name;
+  const fs::path wanted = base / name;
+  if (fs::exists(wanted, error)) return wanted.string();
   const fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
   const std::string file = wanted.filename().string();
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     if (SameNameIgnoringCase(it->path().filename().string(), file)) return it->path().string();
   }
-  return name;
+  return wanted.string();
+}
+
+}  // namespace
+
+void SetDataFolder(const std::string& folder) { dataFolder = folder; }
+const std::string& DataFolder() { return dataFolder; }
+
+std::string FindDosFile(const std::string& name) { return FindIn(dataFolder, name); }
+
+bool DosFileExists(const std::string& folder, const std::string& name) {
+  std::error_code error;
+  return fs::exists(FindIn(folder, name), error);
 }
 
 DosFile OpenDosFile(const std::string& name) {

@@ -15,9 +15,17 @@ struct DosFile {
   uint64_t size = 0;
 };
 
-// The path of the file of that name in its folder, in whatever letter case it
-// is stored; the name itself when there is none (opening it then fails as usual).
+// The folder that relative names are looked up in: the current folder when
+// empty (the default). The window program sets the data folder it found.
+void SetDataFolder(const std::string& folder);
+const std::string& DataFolder();
+
+// The path of the file of that name in its folder (the data folder for a
+// relative name), in whatever letter case it is stored; the name in that
+// folder when there is none (opening it then fails as usual).
 std::string FindDosFile(const std::string& name);
+// Whether `folder` holds a file of that name, in any letter case.
+bool DosFileExists(const std::string& folder, const std::string& name);
 
 // Opens the file of that name (found as FindDosFile finds it) for reading
 // without waiting: a FIFO or a device can neither hold up the open nor be

@@ -26,6 +26,7 @@ std::vector<Listener> listeners;
 ShutdownHook soundShutdown = nullptr;
 bool captureStdout = false;
 std::string capturedStdout;
+std::string capturedStderr;
 
 // The BIOS keyboard buffer holds 15 keys; a key pressed into a full buffer is lost.
 constexpr size_t kKeyBufferCapacity = 15;
@@ -112,6 +113,7 @@ void ResetMachine() {
   listeners.clear();
   soundShutdown = nullptr;
   capturedStdout.clear();
+  capturedStderr.clear();
 }
 
 void SetBackend(Backend* b) { backend = b; }
@@ -285,6 +287,18 @@ void WriteStdout(std::string_view line) {
 }
 
 std::string& CapturedStdout() { return capturedStdout; }
+
+void WriteStderr(std::string_view line) {
+  if (captureStdout) {
+    capturedStderr.append(line);
+    capturedStderr.push_back('\n');
+    return;
+  }
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+}
+
+std::string& CapturedStderr() { return capturedStderr; }
 void SetCaptureStdout(bool capture) { captureStdout = capture; }
 
 }  // namespace pc

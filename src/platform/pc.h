@@ -70,6 +70,8 @@ struct Backend {
   virtual bool OpenAudio(const AudioRequest&) { return false; }
   // Stops pulling: returns once the last pull has ended.
   virtual void CloseAudio() {}
+  // The open output is gone for good (a device unplugged): it pulls no more.
+  virtual bool AudioLost() { return false; }
   // Holds the pulls off for a moment, while the sound system changes what
   // they render.
   virtual void LockAudio() {}
@@ -142,5 +144,9 @@ void SetSoundShutdownHook(ShutdownHook hook);
 void WriteStdout(std::string_view line);
 std::string& CapturedStdout();
 void SetCaptureStdout(bool capture);
+// A remark of the program about its surroundings (the sound device), on
+// standard error; captured with standard output, apart from it.
+void WriteStderr(std::string_view line);
+std::string& CapturedStderr();
 
 }  // namespace pc

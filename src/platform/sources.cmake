@@ -2,7 +2,8 @@
 # The machine itself: memory, DAC, key buffer, retrace, DOS files.
 set(PERMAFROST_PC_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pc.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dos_files.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/dos_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/data_folders.cpp)
 # The headless backend, the picture and key names it shares with the window,
 # and the checksum of the frame log.
 set(PERMAFROST_HEADLESS_SOURCES
@@ -16,4 +17,5 @@ set(PERMAFROST_PLATFORM_SOURCES ${PERMAFROST_PC_SOURCES} ${PERMAFROST_HEADLESS_S
 set(PERMAFROST_WINDOW_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_audio.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_icon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_keys.cpp)

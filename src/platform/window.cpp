@@ -15,6 +15,7 @@
 #include "platform/pc.h"
 #include "platform/render.h"
 #include "platform/window_audio.h"
+#include "platform/window_icon.h"
 #include "platform/window_keys.h"
 
 namespace pc {
@@ -83,6 +84,7 @@ struct WindowBackend : Backend {
   AudioOutputs ListAudioOutputs() override { return SdlAudioOutputs(); }
   bool OpenAudio(const AudioRequest& request) override { return OpenSdlAudio(request); }
   void CloseAudio() override { CloseSdlAudio(); }
+  bool AudioLost() override { return SdlAudioLost(); }
   void LockAudio() override { LockSdlAudio(); }
   void UnlockAudio() override { UnlockSdlAudio(); }
 
@@ -191,7 +193,7 @@ void HandleEvent(const SDL_Event& event, Screen& screen, Shared& shared) {
   NoteInput(shared);
 }
 
-bool OpenScreen(Screen& s) {
+bool OpenScreen(Screen& s, const WindowOptions& options) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::printf("The Permafrost Age! needs a display, and none was found (%s).\n", SDL_GetError());
     return false;
@@ -204,8 +206,10 @@ bool OpenScreen(Screen& s) {
     SDL_Quit();
     return false;
   }
+  const Uint32 fullscreen = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
   s.window = SDL_CreateWindow("The Permafrost Age!", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              960, 720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                              options.width, options.height,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
   if (s.window != nullptr) {
     s.renderer =
         SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -218,6 +222,7 @@ bool OpenScreen(Screen& s) {
     return false;
   }
   SDL_SetWindowMinimumSize(s.window, 320, 240);
+  SetWindowIcon(s.window);
   return true;
 }
 
@@ -252,12 +257,12 @@ void EventLoop(Screen& screen, Shared& shared) {
 
 }  // namespace
 
-int RunInWindow(Program program) {
+int RunInWindow(Program program, const WindowOptions& options) {
   // Never destroyed: should Xlib end the process from its error handler while
   // the show thread still runs, exit() must not tear them down under it.
   static Screen& screen = *new Screen;
   static Shared& shared = *new Shared;
-  if (!OpenScreen(screen)) return 1;
+  if (!OpenScreen(screen, options)) return 1;
   ResetMachine();
   static WindowBackend& backend = *new WindowBackend(shared);
   SetBackend(&backend);

@@ -64,6 +64,10 @@ void CloseSdlAudio() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool SdlAudioLost() {
+  return audio.device != 0 && SDL_GetAudioDeviceStatus(audio.device) == SDL_AUDIO_STOPPED;
+}
+
 void LockSdlAudio() { SDL_LockAudioDevice(audio.device); }
 void UnlockSdlAudio() { SDL_UnlockAudioDevice(audio.device); }
 

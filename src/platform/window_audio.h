@@ -11,6 +11,8 @@ AudioOutputs SdlAudioOutputs();
 bool OpenSdlAudio(const AudioRequest& request);
 // Waits for the audio thread to end.
 void CloseSdlAudio();
+// The open device was removed (SDL stopped it): it pulls no more.
+bool SdlAudioLost();
 void LockSdlAudio();
 void UnlockSdlAudio();
 

@@ -39,4 +39,10 @@ void ErrorReport(uint16_t code) {
   pc::FatalStop("MIDAS Error: " + std::string(ErrorMessage(code)), 1);
 }
 
+void ModuleNotFound(std::string_view fileName, std::string_view folders) {
+  pc::FatalStop("MIDAS Error: " + std::string(ErrorMessage(kFileNotFound)) + ": " +
+                    std::string(fileName) + " (looked for in " + std::string(folders) + ")",
+                1);
+}
+
 }  // namespace sound

@@ -74,6 +74,45 @@ void SilentRetrace(const pc::Frame&, void*) {
   PublishHeard(heard);
 }
 
+// The device's frame at the output now: nothing beyond the buffer rendered
+// last can be heard yet. 0 before the first pull.
+uint32_t DeviceHeardFrame() {
+  if (!Output.anchored.load(std::memory_order_acquire)) return 0;
+  const uint64_t anchor = Output.anchor.load(std::memory_order_acquire);
+  const uint32_t frame = static_cast<uint32_t>(anchor >> 32);
+  const int32_t since =
+      static_cast<int32_t>(static_cast<uint32_t>(NowMicros()) - static_cast<uint32_t>(anchor));
+  int64_t offset = static_cast<int64_t>(since) * Output.mixingRate / 1000000;
+  offset = std::min<int64_t>(offset, Output.bufferFrames);
+  return static_cast<uint32_t>(static_cast<int64_t>(frame) + offset);
+}
+
+// The device is gone (unplugged): the music goes on silently on the clock,
+// from the frame that was at the output, so that the show stays in step.
+void FallBackToSilence() {
+  const uint64_t heard = DeviceHeardFrame();
+  CloseDevice();
+  Output.kind = OutputKind::kSilent;
+  Output.clockDriven = true;
+  const uint64_t micros = (heard * 1000000u + Output.mixingRate - 1) / Output.mixingRate;
+  Output.originMicros = NowMicros() - micros;
+}
+
+// The device: watched at each retrace, then No Sound once it is lost.
+void DeviceRetrace(const pc::Frame& frame, void*) {
+  if (Output.kind == OutputKind::kDevice && !Output.device->AudioLost()) return;
+  if (Output.kind == OutputKind::kDevice) FallBackToSilence();
+  SilentRetrace(frame, nullptr);
+}
+
+// The retrace listener of the open output, if any.
+pc::RetraceListener openListener = nullptr;
+
+void Listen(pc::RetraceListener listener) {
+  openListener = listener;
+  pc::AddRetraceListener(listener, nullptr);
+}
+
 uint64_t SteadyMicros() {
   const auto now = std::chrono::steady_clock::now().time_since_epoch();
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
@@ -107,18 +146,19 @@ uint16_t OpenOutput(OutputKind kind, const std::string& deviceName, uint32_t mix
     case OutputKind::kCapture:
       ResetStream(mixingRate, 0);
       CatchUpSilence();
-      pc::AddRetraceListener(&CaptureRetrace, nullptr);
+      Listen(&CaptureRetrace);
       break;
     case OutputKind::kSilent:
       ResetStream(mixingRate, 0);
       Output.clockDriven = injected.clock != nullptr || pc::CurrentOffers().realClock;
       Output.originMicros = NowMicros();
       Output.originRetrace = pc::M().retrace;
-      pc::AddRetraceListener(&SilentRetrace, nullptr);
+      Listen(&SilentRetrace);
       break;
     case OutputKind::kDevice:
       ResetStream(mixingRate, 0);
       if (const uint16_t code = OpenDevice(deviceName, mixingRate); code != 0) return code;
+      Listen(&DeviceRetrace);
       break;
     case OutputKind::kNone: break;
   }
@@ -127,12 +167,9 @@ uint16_t OpenOutput(OutputKind kind, const std::string& deviceName, uint32_t mix
 }
 
 void CloseOutput() {
-  switch (Output.kind) {
-    case OutputKind::kCapture: pc::RemoveRetraceListener(&CaptureRetrace, nullptr); break;
-    case OutputKind::kSilent: pc::RemoveRetraceListener(&SilentRetrace, nullptr); break;
-    case OutputKind::kDevice: CloseDevice(); break;
-    case OutputKind::kNone: break;
-  }
+  if (Output.kind == OutputKind::kDevice) CloseDevice();
+  if (openListener != nullptr) pc::RemoveRetraceListener(openListener, nullptr);
+  openListener = nullptr;
   Output.kind = OutputKind::kNone;
 }
 
@@ -147,14 +184,7 @@ void UnlockOutput() {
 void PublishHeardNow() {
   if (Output.kind != OutputKind::kDevice) return;
   if (!Output.anchored.load(std::memory_order_acquire)) return;
-  const uint64_t anchor = Output.anchor.load(std::memory_order_acquire);
-  const uint32_t frame = static_cast<uint32_t>(anchor >> 32);
-  const int32_t since =
-      static_cast<int32_t>(static_cast<uint32_t>(NowMicros()) - static_cast<uint32_t>(anchor));
-  int64_t offset = static_cast<int64_t>(since) * Output.mixingRate / 1000000;
-  // Nothing beyond the buffer rendered last can be heard yet.
-  offset = std::min<int64_t>(offset, Output.bufferFrames);
-  PublishHeard(static_cast<uint32_t>(static_cast<int64_t>(frame) + offset));
+  PublishHeard(DeviceHeardFrame());
 }
 
 }  // namespace sound

@@ -30,8 +30,9 @@ size_t FindSelected(const DeviceList& list, const SetupValues& values) {
   return 0;
 }
 
+// The default is offered only when there is a device behind it.
 void AddOutputs(DeviceList& list, const pc::AudioOutputs& outputs) {
-  if (!outputs.running) return;
+  if (!outputs.running || !outputs.found) return;
   list.entries.push_back({"System default", DeviceChoice::kSystemDefault, ""});
   for (const std::string& name : outputs.names) {
     list.entries.push_back({TextModeLabel(name.c_str()), DeviceChoice::kNamed, name});
@@ -48,14 +49,19 @@ DeviceList ListDevices(const SetupValues& values) {
     list.selected = FindSelected(list, values);
     return list;
   }
-  const pc::AudioOutputs outputs = pc::CurrentBackend()->ListAudioOutputs();
+  return ListOutputDevices(pc::CurrentBackend()->ListAudioOutputs(), values);
+}
+
+DeviceList ListOutputDevices(const pc::AudioOutputs& outputs, const SetupValues& values) {
+  DeviceList list;
   AddOutputs(list, outputs);
   list.entries.push_back({"No Sound", DeviceChoice::kNoSound, ""});
   list.selected = FindSelected(list, values);
-  if (!outputs.found && values.device != DeviceChoice::kNoSound) {
-    list.selected = list.entries.size() - 1;
-  }
   return list;
+}
+
+std::string DeviceLine(const DeviceEntry& entry) {
+  return entry.choice == DeviceChoice::kNamed ? entry.name : entry.label;
 }
 
 }  // namespace sound

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
+
 namespace sound {
 
 enum class DeviceChoice : uint8_t {
@@ -38,8 +40,13 @@ struct DeviceList {
 };
 
 // A backend without audio outputs: the capture device and "No Sound".
-// Otherwise the system default and every output the backend lists, then
-// "No Sound" (preselected when the backend reports no output).
+// Otherwise the backend's outputs as ListOutputDevices offers them.
 DeviceList ListDevices(const SetupValues& values);
+// The system default (when the system reports a device) and every output
+// listed, then "No Sound"; without a device, "No Sound" alone.
+DeviceList ListOutputDevices(const pc::AudioOutputs& outputs, const SetupValues& values);
+// The entry as a person names it on the command line: the device's own name
+// (UTF-8) or the label.
+std::string DeviceLine(const DeviceEntry& entry);
 
 }  // namespace sound

@@ -196,15 +196,16 @@ uint16_t RunSetupScreens() {
   MenuScreen deviceScreen{"Sound Device", {}, devices.selected, 0};
   for (const DeviceEntry& entry : devices.entries) deviceScreen.items.push_back(entry.label);
   if (!RunMenuScreen(deviceScreen)) return 0;
+  const DeviceEntry& device = devices.entries[deviceScreen.selected];
 
+  // No Sound plays nothing: its rate is not asked for.
   MenuScreen rateScreen{"Mixing Rate", {}, 0, 0};
   for (size_t i = 0; i < kMixingRates.size(); ++i) {
     rateScreen.items.push_back(RateLabel(kMixingRates[i]));
     if (kMixingRates[i] == Setup.mixingRate) rateScreen.selected = i;
   }
-  if (!RunMenuScreen(rateScreen)) return 0;
+  if (device.choice != DeviceChoice::kNoSound && !RunMenuScreen(rateScreen)) return 0;
 
-  const DeviceEntry& device = devices.entries[deviceScreen.selected];
   Setup.device = device.choice;
   Setup.deviceName = device.name;
   Setup.mixingRate = kMixingRates[rateScreen.selected];

@@ -30,6 +30,10 @@ void StopModule(Module* module);
 void FreeModule(Module* module);
 void Close();
 
+// The error report of a module file that none of the folders holds:
+// "MIDAS Error: File does not exist: TUNDRA-1.S3M (looked for in A, B)".
+[[noreturn]] void ModuleNotFound(std::string_view fileName, std::string_view folders);
+
 // Adds a library entry as a sample; returns its instrument handle.
 uint16_t LoadLibrarySample(uint16_t library, std::string_view name, uint8_t loop);
 void TriggerSample(uint16_t instrument, uint32_t rate, uint16_t volume, int16_t panning);

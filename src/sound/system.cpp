@@ -20,6 +20,13 @@ OutputKind ChosenOutput() {
   return pc::CurrentOffers().audioOutputs ? OutputKind::kDevice : OutputKind::kCapture;
 }
 
+// A device that would not open: the show goes on, silently on the clock.
+std::string DeviceRefused(const std::string& name) {
+  const std::string device =
+      name.empty() ? std::string("The default sound device") : "The sound device \"" + name + "\"";
+  return device + " could not be opened; the show goes on without sound.";
+}
+
 bool Registered(const Module* module) {
   return module != nullptr &&
          std::find(System.modules.begin(), System.modules.end(), module) != System.modules.end();
@@ -39,9 +46,13 @@ uint16_t SystemInitialise() {
   pc::SetSoundShutdownHook(&ShutDownSound);
   ResetRowLog();
   const std::string name = Setup.device == DeviceChoice::kNamed ? Setup.deviceName : "";
-  if (const uint16_t code = OpenOutput(ChosenOutput(), name, Setup.mixingRate); code != kOk) {
-    return code;
+  const OutputKind kind = ChosenOutput();
+  uint16_t code = OpenOutput(kind, name, Setup.mixingRate);
+  if (code != kOk && kind == OutputKind::kDevice) {
+    pc::WriteStderr(DeviceRefused(name));
+    code = OpenOutput(OutputKind::kSilent, "", Setup.mixingRate);
   }
+  if (code != kOk) return code;
   System.initialised = true;
   return kOk;
 }

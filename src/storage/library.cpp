@@ -45,18 +45,24 @@ DosError FromErrno(int error) {
   return kDiskReadError;
 }
 
+// The folder the file is looked up in (the data folder), made absolute.
 std::string FolderOf(std::string_view fileName) {
   std::error_code failed;
-  const std::filesystem::path path = std::filesystem::absolute(fileName, failed);
-  return failed ? std::string(".") : path.parent_path().string();
+  const std::filesystem::path path =
+      std::filesystem::absolute(pc::FindDosFile(std::string(fileName)), failed);
+  return failed ? std::string(".") : path.lexically_normal().parent_path().string();
 }
 
 // "File not found: DEMO.LIB (looked for in /home/user/show)"
-[[noreturn]] void IoError(DosError error, std::string_view fileName) {
+[[noreturn]] void IoError(DosError error, std::string_view fileName, std::string_view folders) {
   const std::string base = std::filesystem::path(fileName).filename().string();
   const char* where = error.number == kFileNotFound.number ? " (looked for in " : " (in ";
   pc::RunTimeError(error.number,
-                   std::string(error.text) + ": " + base + where + FolderOf(fileName) + ")");
+                   std::string(error.text) + ": " + base + where + std::string(folders) + ")");
+}
+
+[[noreturn]] void IoError(DosError error, std::string_view fileName) {
+  IoError(error, fileName, FolderOf(fileName));
 }
 
 // The open library file; closed when it goes out of scope.
@@ -199,6 +205,10 @@ uint32_t LibraryEntrySize(XmsHandle handle, std::string_view name) {
 }
 
 void CloseDataLibrary(XmsHandle handle) { XmsFree(handle); }
+
+void LibraryNotFound(std::string_view fileName, std::string_view folders) {
+  IoError(kFileNotFound, fileName, folders);
+}
 
 std::string UpperCaseString(std::string_view text) {
   std::string upper(text);

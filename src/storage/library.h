@@ -26,6 +26,10 @@ void LoadLibraryEntry(XmsHandle handle, std::string_view name, std::span<uint8_t
                       uint16_t skip, uint16_t count);
 uint32_t LibraryEntrySize(XmsHandle handle, std::string_view name);
 void CloseDataLibrary(XmsHandle handle);
+
+// The run-time's report of a library file that none of the folders holds:
+// "Runtime error 2: File not found: DEMO.LIB (looked for in A, B)".
+[[noreturn]] void LibraryNotFound(std::string_view fileName, std::string_view folders);
 std::string UpperCaseString(std::string_view text);
 
 // The copies a lookup reads the directory into.

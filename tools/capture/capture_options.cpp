@@ -97,7 +97,8 @@ void Describe(CLI::App& app, Options& o) {
   app.add_option_function<std::string>(
          "--menu", [&o](const std::string& v) { ParseMenu(v, o); },
          "keys for the sound set-up menu, one per retrace from the first (default: "
-         "enter,enter; esc cancels the show)")
+         "enter,enter: the capture device, then its rate; down,enter: No Sound, which asks "
+         "no rate; esc cancels the show)")
       ->type_name("KEYS");
   app.add_option_function<std::string>(
          "--keys", [&o](const std::string& v) { ParseKeys(v, o); },

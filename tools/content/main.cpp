@@ -11,13 +11,15 @@
 #include "contact_sheet.h"
 #include "driver/command_line.h"
 #include "entries.h"
+#include "icon.h"
+#include "imageio/png_write.h"
 #include "music.h"
 #include "png_file.h"
 
 namespace {
 
 struct Options {
-  std::string entries, music, previews, sheet;
+  std::string entries, music, previews, sheet, icons, windowIcon;
 };
 
 void Describe(CLI::App& app, Options& o) {
@@ -30,6 +32,10 @@ void Describe(CLI::App& app, Options& o) {
       ->type_name("DIR");
   app.add_option("--contact-sheet", o.sheet, "the contact sheet of all pictures")
       ->type_name("FILE.png");
+  app.add_option("--icons", o.icons, "the program's icon into DIR, permafrost-SIZE.png")
+      ->type_name("DIR");
+  app.add_option("--window-icon", o.windowIcon, "the window's icon as C++ source")
+      ->type_name("FILE.inc");
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -65,6 +71,28 @@ bool WritePreviews(const std::string& dir, const std::vector<content::ContentEnt
   return true;
 }
 
+// The sizes of the desktop's icon theme that the program installs.
+constexpr int kIconSizes[] = {48, 64, 128, 256};
+constexpr int kWindowIconSize = 64;
+
+bool WriteIcons(const std::string& dir) {
+  for (const int size : kIconSizes) {
+    const std::string path = dir + "/permafrost-" + std::to_string(size) + ".png";
+    std::string error;
+    if (imageio::WritePngRgb(path, content::MakeIcon(size).data(), size, size, error) !=
+        imageio::PngWrite::kWritten) {
+      std::fprintf(stderr, "permafrost-content: %s\n", error.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+bool WriteWindowIcon(const std::string& path) {
+  const std::string text = content::IconSource(content::MakeIcon(kWindowIconSize), kWindowIconSize);
+  return WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,11 +104,15 @@ int main(int argc, char** argv) {
   cli::SetUp(app);
   Describe(app, o);
   if (const int status = cli::ParseMain(app, argc, argv); status >= 0) return status;
-  if (o.entries.empty() && o.music.empty() && o.previews.empty() && o.sheet.empty()) {
+  if (o.entries.empty() && o.music.empty() && o.previews.empty() && o.sheet.empty() &&
+      o.icons.empty() && o.windowIcon.empty()) {
     std::fprintf(stderr, "permafrost-content: nothing to write\n%s", cli::Usage(app).c_str());
     return driver::kExitUsage;
   }
-  std::vector<content::ContentEntry> entries = content::MakeAllEntries();
+  // The pictures only when something asks for them: they take a while.
+  const bool pictures = !o.entries.empty() || !o.previews.empty() || !o.sheet.empty();
+  std::vector<content::ContentEntry> entries;
+  if (pictures) entries = content::MakeAllEntries();
   if (!o.entries.empty() && !WriteEntries(o.entries, entries)) return driver::kExitWriteFailed;
   if (!o.previews.empty() && !WritePreviews(o.previews, entries)) return driver::kExitWriteFailed;
   if (!o.sheet.empty() && !content::WriteContactSheet(o.sheet, entries)) {
@@ -90,5 +122,7 @@ int main(int argc, char** argv) {
   if (!o.music.empty() && !WriteFile(o.music, content::MakeTundraModule())) {
     return driver::kExitWriteFailed;
   }
+  if (!o.icons.empty() && !WriteIcons(o.icons)) return driver::kExitWriteFailed;
+  if (!o.windowIcon.empty() && !WriteWindowIcon(o.windowIcon)) return driver::kExitWriteFailed;
   return 0;
 }

@@ -22,6 +22,20 @@ uint32_t LoadWord(const uint8_t* p) {
   return w;
 }
 
+// On x86-64 FlipChanged is built twice from the same code, for the baseline
+// and for AVX2, and the loader picks the one the processor runs: the AVX2
+// build stores 32 bytes at a time, which halves the stores of a changed
+// block. Elsewhere (WebAssembly too) there is the one plain build.
+#if defined(__x86_64__) && defined(__ELF__)
+#define FLIP_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define FLIP_WIDE_CLONES
+#endif
+
+// FlipChanged's unit of work: 64000 is a whole number of blocks.
+constexpr uint32_t kFlipBlock = 640;
+static_assert(ScreenBytes % kFlipBlock == 0);
+
 void WritePalette(const uint8_t* palette, int shift) {
   pc::DacSetWriteIndex(0);
   for (int i = 0; i < 768; ++i) pc::DacWrite(static_cast<uint8_t>(palette[i] >> shift));
@@ -134,21 +148,40 @@ void DrawThickLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colou
   });
 }
 
-void FlipChanged() {
+namespace {
+
+inline __attribute__((always_inline)) bool BlockDiffers(const uint8_t* __restrict work,
+                                                        const uint8_t* __restrict shadow) {
+  uint32_t differ = 0;
+  for (uint32_t o = 0; o < kFlipBlock; o += 4) differ |= LoadWord(work + o) ^ LoadWord(shadow + o);
+  return differ != 0;
+}
+
+// Video memory takes the changed words of a block by a compare and blend
+// (equal words are written back as they were) and the shadow takes them all:
+// no branch per word, so scattered changes cost no more than dense ones.
+inline __attribute__((always_inline)) void FlipBlock(const uint8_t* __restrict work,
+                                                     uint8_t* __restrict shadow,
+                                                     uint8_t* __restrict video) {
+  for (uint32_t o = 0; o < kFlipBlock; o += 4) {
+    const uint32_t w = LoadWord(work + o);
+    const uint32_t v = w != LoadWord(shadow + o) ? w : LoadWord(video + o);
+    std::memcpy(video + o, &v, 4);
+    std::memcpy(shadow + o, &w, 4);
+  }
+}
+
+}  // namespace
+
+// Equal blocks are skipped after one compare; a block that differs is
+// blended whole.
+FLIP_WIDE_CLONES void FlipChanged() {
   const uint8_t* work = WorkScreen->data();
   uint8_t* shadow = ShadowScreen->data();
   uint8_t* video = pc::M().videoMemory.data();
-  // Equal blocks are skipped with one compare; inside a differing block each
-  // 32-bit word is compared and only the changed ones are written.
-  constexpr uint32_t kBlock = 64;
-  for (uint32_t block = 0; block < ScreenBytes; block += kBlock) {
-    if (std::memcmp(work + block, shadow + block, kBlock) == 0) continue;
-    for (uint32_t offset = block; offset < block + kBlock; offset += 4) {
-      const uint32_t w = LoadWord(work + offset);
-      if (w != LoadWord(shadow + offset)) {
-        std::memcpy(video + offset, &w, 4);
-        std::memcpy(shadow + offset, &w, 4);
-      }
+  for (uint32_t block = 0; block < ScreenBytes; block += kFlipBlock) {
+    if (BlockDiffers(work + block, shadow + block)) {
+      FlipBlock(work + block, shadow + block, video + block);
     }
   }
 }

@@ -7,6 +7,7 @@
 
 #include "display/graphics.h"
 #include "driver/random.h"
+#include "parts/ink_masks.h"
 #include "parts/part_loop.h"
 #include "parts/parts.h"
 #include "parts/plasma_picture_internal.h"
@@ -53,16 +54,7 @@ uint8_t Component(int16_t base, int16_t step, int i) {
   return static_cast<uint8_t>(base + step * i);
 }
 
-// Each bitmap byte as eight mask bytes, the leftmost pixel (bit 7) first:
-// FFh where the bit is ink, 00h where it is not.
-using InkMasks = std::array<std::array<uint8_t, 8>, 256>;
-constexpr InkMasks kInkMasks = [] {
-  InkMasks masks{};
-  for (uint32_t bits = 0; bits < 256; ++bits) {
-    for (uint32_t k = 0; k < 8; ++k) masks[bits][k] = ((bits << k) & 0x80) != 0 ? 0xFF : 0x00;
-  }
-  return masks;
-}();
+using ink_masks::kInkMasks;
 
 // The sine read backwards, over more than a row: entry k is S[(255 - k) and
 // 255], so that S[(u - x) and 255] for x = 0 ... 319 is the run of entries

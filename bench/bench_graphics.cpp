@@ -2,6 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
+#include <random>
 #include <vector>
 
 #include "display/graphics.h"
@@ -37,18 +39,40 @@ void BM_FlipChangedNoChange(benchmark::State& state) {
 }
 BENCHMARK(BM_FlipChangedNoChange);
 
-void BM_FlipChangedEveryWord(benchmark::State& state) {
+// Flips that alternate between WorkScreen and a copy of it in which `change`
+// altered some bytes: every flip changes exactly those words, and the pages
+// are ready before the timing starts.
+template <typename Change>
+void FlipAlternating(benchmark::State& state, Change change) {
   EnsurePages();
-  uint8_t value = 0;
+  display::Page* work = display::WorkScreen;
+  const auto other = std::make_unique<display::Page>(*work);
+  change(*other);
   for (auto _ : state) {
-    state.PauseTiming();
-    display::WorkScreen->bytes.fill(++value);
-    state.ResumeTiming();
+    display::WorkScreen = display::WorkScreen == work ? other.get() : work;
     display::FlipChanged();
     benchmark::ClobberMemory();
   }
+  display::WorkScreen = work;
+}
+
+void BM_FlipChangedEveryWord(benchmark::State& state) {
+  FlipAlternating(state, [](display::Page& page) {
+    for (auto& b : page.bytes) b = static_cast<uint8_t>(b + 1);
+  });
 }
 BENCHMARK(BM_FlipChangedEveryWord);
+
+// 3000 pixels at random places: no word's outcome can be guessed from its
+// neighbour's.
+void BM_FlipChangedScattered(benchmark::State& state) {
+  FlipAlternating(state, [](display::Page& page) {
+    std::mt19937 random(1);
+    std::uniform_int_distribution<uint32_t> place(0, display::ScreenBytes - 1);
+    for (int i = 0; i < 3000; ++i) page[static_cast<uint16_t>(place(random))] ^= 0x55;
+  });
+}
+BENCHMARK(BM_FlipChangedScattered);
 
 void BM_FadeWorkScreen(benchmark::State& state) {
   EnsurePages();

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "display/graphics.h"
@@ -81,10 +82,9 @@ void BM_FireworksPart(benchmark::State& state) {
 }
 BENCHMARK(BM_FireworksPart);
 
-void BM_PlasmaPicturePart(benchmark::State& state) {
+void PlasmaFrames(benchmark::State& state, const std::vector<uint8_t>& bitmap) {
   using namespace parts::plasma_picture;
   FreshMachine();
-  const std::vector<uint8_t> bitmap(8000, 0xFF);  // all ink: the slowest picture
   ByteSine s;
   BuildByteSine(s);
   uint32_t t = 0;
@@ -96,6 +96,20 @@ void BM_PlasmaPicturePart(benchmark::State& state) {
     display::WaitRetrace();
   }
 }
+
+void BM_PlasmaPicturePart(benchmark::State& state) {
+  PlasmaFrames(state, std::vector<uint8_t>(8000, 0xFF));  // all ink
+}
 BENCHMARK(BM_PlasmaPicturePart);
+
+// Every bit of the bitmap a coin toss: no pixel's ink is known from its
+// neighbour's.
+void BM_PlasmaPicturePartHalfRandom(benchmark::State& state) {
+  std::mt19937 random(1);
+  std::vector<uint8_t> bitmap(8000);
+  for (auto& b : bitmap) b = static_cast<uint8_t>(random());
+  PlasmaFrames(state, bitmap);
+}
+BENCHMARK(BM_PlasmaPicturePartHalfRandom);
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <random>
 #include <vector>
 
 #include "display/graphics.h"
@@ -117,6 +122,49 @@ TEST_F(Graphics, ThickLineOfSizeThreeHundredWrapsInsideThePage) {
   for (uint32_t i = 0; i < 65536; ++i) ASSERT_EQ(work().bytes[i] == 9, expected[i]) << i;
 }
 
+// DrawThickLine byte by byte: the walk, and each square's bytes one at a time
+// at 16-bit offsets.
+void ReferenceThickLine(Page& page, int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour,
+                        int16_t size) {
+  const auto h = static_cast<uint16_t>(size >> 1);
+  x1 = static_cast<int16_t>(x1 - h), y1 = static_cast<int16_t>(y1 - h);
+  x2 = static_cast<int16_t>(x2 - h), y2 = static_cast<int16_t>(y2 - h);
+  const auto dx = static_cast<int16_t>(x2 - x1), dy = static_cast<int16_t>(y2 - y1);
+  const int32_t n = std::max(std::abs(int32_t{dx}), std::abs(int32_t{dy})) + 1;
+  const auto stepX = static_cast<uint32_t>(dx * 65536 / n);
+  const auto stepY = static_cast<uint32_t>(dy * 65536 / n);
+  uint32_t x = static_cast<uint32_t>(int32_t{x1}) << 16, y = static_cast<uint32_t>(int32_t{y1})
+                                                             << 16;
+  const auto side = static_cast<uint16_t>(size);
+  for (int32_t i = 0; i < n; ++i) {
+    x += stepX, y += stepY;
+    if (x > uint32_t{static_cast<uint16_t>(320 - size)} << 16) continue;
+    if (y > uint32_t{static_cast<uint16_t>(200 - size)} << 16) continue;
+    const auto top = static_cast<uint16_t>((y >> 16) * 320 + (x >> 16));
+    for (uint16_t r = 0; r < side; ++r) {
+      for (uint16_t c = 0; c < side; ++c) page[static_cast<uint16_t>(top + r * 320 + c)] = colour;
+    }
+  }
+}
+
+TEST_F(Graphics, ThickLinesMatchTheBytewiseReferenceOnRandomLines) {
+  std::mt19937 random(7);
+  auto coordinate = [&] { return static_cast<int16_t>(random() % 1100) - 400; };
+  // Sides the fast paths know, others, and sides past 200 whose squares wrap.
+  const int16_t sides[] = {1, 2, 3, 4, 7, 8, 16, 17, 40, 199, 201, 260, 300, 330};
+  auto expected = std::make_unique<Page>();
+  for (int round = 0; round < 200; ++round) {
+    const int16_t x1 = coordinate(), y1 = coordinate(), x2 = coordinate(), y2 = coordinate();
+    const int16_t size = sides[round % std::size(sides)];
+    const auto colour = static_cast<uint8_t>(round);
+    *expected = work();
+    ReferenceThickLine(*expected, x1, y1, x2, y2, colour, size);
+    DrawThickLine(x1, y1, x2, y2, colour, size);
+    ASSERT_TRUE(work().bytes == expected->bytes)
+        << x1 << "," << y1 << " " << x2 << "," << y2 << " size " << size;
+  }
+}
+
 TEST_F(Graphics, FillsAndBlitsWrapAtTheEndOfThePage) {
   FillSpan(319, 204, 10, 1);  // offset 65599 wraps to 63
   for (uint32_t o = 63; o < 73; ++o) EXPECT_EQ(work().bytes[o], 1) << o;
@@ -159,6 +207,30 @@ TEST_F(Graphics, FlipChangedWritesExactlyTheChangedWords) {
   EXPECT_EQ(video[4], 0);
   EXPECT_EQ(video[63996], 0);
   EXPECT_EQ(video[0], 0xEE);
+}
+
+TEST_F(Graphics, FlipChangedMatchesTheWordwiseReferenceOnRandomRounds) {
+  std::mt19937 random(3);
+  auto& video = pc::M().videoMemory;
+  for (int round = 0; round < 40; ++round) {
+    // Video memory apart from the shadow, to see which words are written; a
+    // few changes or many, scattered over the page.
+    for (auto& b : video) b = static_cast<uint8_t>(random());
+    for (auto& b : ShadowScreen->bytes) b = static_cast<uint8_t>(random());
+    work() = *ShadowScreen;
+    const uint32_t changes = round % 2 == 0 ? round : 5000 * round;
+    for (uint32_t i = 0; i < changes; ++i) work().bytes[random() % 65536] ^= 1 + random() % 255;
+    std::vector<uint8_t> expectedVideo(video.begin(), video.end());
+    Page expectedShadow = *ShadowScreen;
+    for (uint32_t o = 0; o < 64000; o += 4) {
+      if (std::memcmp(&work().bytes[o], &expectedShadow.bytes[o], 4) == 0) continue;
+      std::memcpy(&expectedVideo[o], &work().bytes[o], 4);
+      std::memcpy(&expectedShadow.bytes[o], &work().bytes[o], 4);
+    }
+    FlipChanged();
+    ASSERT_TRUE(std::equal(video.begin(), video.end(), expectedVideo.begin())) << round;
+    ASSERT_TRUE(ShadowScreen->bytes == expectedShadow.bytes) << round;
+  }
 }
 
 TEST_F(Graphics, FadeWorkScreenSaturatesAtZero) {

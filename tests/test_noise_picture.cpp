@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include "driver/random.h"
@@ -100,6 +101,23 @@ TEST_F(NoisePicture, ZeroBitsLeaveTheirBytesAlone) {
   EXPECT_EQ(Work()[108], parts::noise_picture::kInkColour);
   EXPECT_EQ(Work()[115], parts::noise_picture::kInkColour);
   EXPECT_EQ(CountOf(16), 65536 - 2);
+}
+
+TEST_F(NoisePicture, StampMatchesTheBitwiseWalkOnRandomBitmapsAtEveryKindOfBase) {
+  std::mt19937 random(11);
+  // Whole bytes before and after the wrap, and bytes split by it.
+  for (uint16_t base : {0, 1, 7, 2895, 2896, 62320, 62321, 65535}) {
+    for (auto& b : bitmap) b = static_cast<uint8_t>(random() & random());
+    for (auto& b : Work().bytes) b = static_cast<uint8_t>(random());
+    display::Page expected = Work();
+    for (uint32_t k = 0; k < 64000; ++k) {
+      if ((bitmap[k / 8] << (k % 8)) & 0x80) {
+        expected[static_cast<uint16_t>(base + k)] = parts::noise_picture::kInkColour;
+      }
+    }
+    parts::noise_picture::StampBitmap(bitmap.data(), base);
+    ASSERT_TRUE(Work().bytes == expected.bytes) << base;
+  }
 }
 
 // Replays the noise's draws and fills the page directly: six draws a pass in

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -24,10 +25,12 @@ std::vector<uint8_t> MixedBitmap() {
 }
 
 // The plasma as the bitmap walk forms it: a row counter from 200 down to 1,
-// and in each row a pixel counter of 8 per byte left plus the bits left.
+// and in each row a pixel counter of 8 per byte left plus the bits left;
+// drawn over `screen` (a page) shifted by base.
 std::vector<uint8_t> ReferencePlasma(const std::vector<uint8_t>& bitmap, const ByteSine& s,
-                                     uint32_t t) {
-  std::vector<uint8_t> screen(64000, 0);
+                                     uint32_t t,
+                                     std::vector<uint8_t> screen = std::vector<uint8_t>(65536),
+                                     uint16_t base = 0) {
   const uint8_t* byte = bitmap.data();
   for (int rows = 200; rows >= 1; --rows) {
     for (int bytesLeft = 40; bytesLeft >= 1; --bytesLeft, ++byte) {
@@ -38,7 +41,8 @@ std::vector<uint8_t> ReferencePlasma(const std::vector<uint8_t>& bitmap, const B
         const int v = (s[(2 * static_cast<int64_t>(t)) & 255] + 2 * rows + 64) & 255;
         const int y = 200 - rows;
         const int x = 328 - pixels;
-        screen[y * 320 + x] = static_cast<uint8_t>(((s[u] + s[v]) & 255) / 4 + 32);
+        screen[static_cast<uint16_t>(base + y * 320 + x)] =
+            static_cast<uint8_t>(((s[u] + s[v]) & 255) / 4 + 32);
       }
     }
   }
@@ -108,6 +112,21 @@ TEST_F(PlasmaTest, PlasmaFollowsTheWalkCountersAlsoWhenTheRowIndexWraps) {
     const std::vector<uint8_t> expected = ReferencePlasma(bitmap, s, t);
     ASSERT_EQ(std::memcmp(Screen(), expected.data(), 64000), 0);
     ASSERT_TRUE(std::all_of(Screen() + 64000, Screen() + 65536, [](uint8_t b) { return b == 0; }));
+  }
+}
+
+TEST_F(PlasmaTest, PlasmaOverRandomPagesAndBitmapsMatchesTheWalkAtEveryTremble) {
+  std::mt19937 random(5);
+  std::vector<uint8_t> bitmap(8000);
+  for (int16_t base : {-321, -320, -319, -1, 0, 1, 319, 320, 321}) {
+    SCOPED_TRACE(base);
+    for (auto& b : bitmap) b = static_cast<uint8_t>(random());
+    for (auto& b : display::WorkScreen->bytes) b = static_cast<uint8_t>(random());
+    const uint32_t t = random() % 1000;
+    const std::vector<uint8_t> expected =
+        ReferencePlasma(bitmap, s, t, {Screen(), Screen() + 65536}, static_cast<uint16_t>(base));
+    DrawPlasma(bitmap.data(), s, t, static_cast<uint16_t>(base));
+    ASSERT_EQ(std::memcmp(Screen(), expected.data(), 65536), 0);
   }
 }
 

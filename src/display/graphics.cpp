@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/pc.h"
 
@@ -22,9 +23,30 @@ uint32_t LoadWord(const uint8_t* p) {
   return w;
 }
 
+// On x86-64 FlipChanged is built twice from the same code, for the baseline
+// and for AVX2, and the loader picks the one the processor runs: the AVX2
+// build stores 32 bytes at a time, which halves the stores of a changed
+// block. Elsewhere (WebAssembly too) there is the one plain build.
+#if defined(__x86_64__) && defined(__ELF__)
+#define FLIP_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define FLIP_WIDE_CLONES
+#endif
+
+// FlipChanged's unit of work: 64000 is a whole number of blocks.
+constexpr uint32_t kFlipBlock = 640;
+static_assert(ScreenBytes % kFlipBlock == 0);
+
 void WritePalette(const uint8_t* palette, int shift) {
   pc::DacSetWriteIndex(0);
   for (int i = 0; i < 768; ++i) pc::DacWrite(static_cast<uint8_t>(palette[i] >> shift));
+}
+
+// length bytes of colour from start, on through the page's end to its start.
+void FillWrapped(Page& page, uint16_t start, uint16_t length, uint8_t colour) {
+  const uint32_t first = std::min<uint32_t>(length, 65536u - start);
+  std::memset(page.data() + start, colour, first);
+  std::memset(page.data(), colour, length - first);
 }
 
 // The 16.16 fixed-point line walk shared by both line primitives. The
@@ -91,11 +113,7 @@ void BlitBlock(const uint8_t* source, int16_t x, int16_t y, uint16_t width, uint
 }
 
 void FillSpan(int16_t x, int16_t y, uint16_t length, uint8_t colour) {
-  Page& page = *WorkScreen;
-  const uint16_t start = PixelOffset(x, y);
-  const uint32_t first = std::min<uint32_t>(length, 65536u - start);
-  std::memset(page.data() + start, colour, first);
-  std::memset(page.data(), colour, length - first);
+  FillWrapped(*WorkScreen, PixelOffset(x, y), length, colour);
 }
 
 void FillColumn(int16_t x, int16_t y, uint16_t length, uint8_t colour) {
@@ -116,8 +134,49 @@ void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour) {
   WalkLine(x1, y1, x2, y2, 319u << 16, 199u << 16, [&](uint16_t offset) { page[offset] = colour; });
 }
 
-void DrawThickLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int16_t size) {
+namespace {
+
+// A thick line after its centring: the walk's ends and bounds, the colour
+// and the side of its squares.
+struct SquareWalk {
+  int16_t x1, y1, x2, y2;
+  uint32_t maxX, maxY;
+  uint8_t colour;
+  uint16_t side;
+};
+
+// The squares of a thick line, a memset per row; the rows of a square that
+// reaches the page's end are split at the wrap. kSide is the side known at
+// compile time, so that a small square's rows are stored inline, or 0 for
+// one known at run time.
+template <uint16_t kSide>
+void WalkSquares(const SquareWalk& line) {
   Page& page = *WorkScreen;
+  const uint16_t side = kSide != 0 ? kSide : line.side;
+  const uint8_t colour = line.colour;
+  WalkLine(line.x1, line.y1, line.x2, line.y2, line.maxX, line.maxY, [&](uint16_t offset) {
+    if (offset + (side - 1) * 320u + side <= 65536u) {
+      for (uint32_t r = 0; r < side; ++r)
+        std::memset(page.data() + offset + r * 320u, colour, side);
+      return;
+    }
+    for (uint16_t r = 0; r < side; ++r) {
+      FillWrapped(page, static_cast<uint16_t>(offset + r * 320u), side, colour);
+    }
+  });
+}
+
+template <size_t... kSides>
+constexpr auto SquareWalks(std::index_sequence<kSides...>) {
+  return std::array<void (*)(const SquareWalk&), sizeof...(kSides)>{
+      WalkSquares<static_cast<uint16_t>(kSides)>...};
+}
+// By side: the sides up to 16 compiled in, entry 0 for any other.
+constexpr auto kSquareWalks = SquareWalks(std::make_index_sequence<17>{});
+
+}  // namespace
+
+void DrawThickLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int16_t size) {
   const uint16_t h = static_cast<uint16_t>(size >> 1);
   auto shift = [h](int16_t v) {
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(v) - h));
@@ -126,29 +185,44 @@ void DrawThickLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colou
   const uint32_t maxX = uint32_t{static_cast<uint16_t>(320 - size)} << 16;
   const uint32_t maxY = uint32_t{static_cast<uint16_t>(200 - size)} << 16;
   const uint16_t side = static_cast<uint16_t>(size);
-  WalkLine(shift(x1), shift(y1), shift(x2), shift(y2), maxX, maxY, [&](uint16_t offset) {
-    for (uint16_t r = 0; r < side; ++r) {
-      const uint16_t row = static_cast<uint16_t>(offset + r * 320u);
-      for (uint16_t c = 0; c < side; ++c) page[static_cast<uint16_t>(row + c)] = colour;
-    }
-  });
+  const SquareWalk line{shift(x1), shift(y1), shift(x2), shift(y2), maxX, maxY, colour, side};
+  kSquareWalks[side < kSquareWalks.size() ? side : 0](line);
 }
 
-void FlipChanged() {
+namespace {
+
+inline __attribute__((always_inline)) bool BlockDiffers(const uint8_t* __restrict work,
+                                                        const uint8_t* __restrict shadow) {
+  uint32_t differ = 0;
+  for (uint32_t o = 0; o < kFlipBlock; o += 4) differ |= LoadWord(work + o) ^ LoadWord(shadow + o);
+  return differ != 0;
+}
+
+// Video memory takes the changed words of a block by a compare and blend
+// (equal words are written back as they were) and the shadow takes them all:
+// no branch per word, so scattered changes cost no more than dense ones.
+inline __attribute__((always_inline)) void FlipBlock(const uint8_t* __restrict work,
+                                                     uint8_t* __restrict shadow,
+                                                     uint8_t* __restrict video) {
+  for (uint32_t o = 0; o < kFlipBlock; o += 4) {
+    const uint32_t w = LoadWord(work + o);
+    const uint32_t v = w != LoadWord(shadow + o) ? w : LoadWord(video + o);
+    std::memcpy(video + o, &v, 4);
+    std::memcpy(shadow + o, &w, 4);
+  }
+}
+
+}  // namespace
+
+// Equal blocks are skipped after one compare; a block that differs is
+// blended whole.
+FLIP_WIDE_CLONES void FlipChanged() {
   const uint8_t* work = WorkScreen->data();
   uint8_t* shadow = ShadowScreen->data();
   uint8_t* video = pc::M().videoMemory.data();
-  // Equal blocks are skipped with one compare; inside a differing block each
-  // 32-bit word is compared and only the changed ones are written.
-  constexpr uint32_t kBlock = 64;
-  for (uint32_t block = 0; block < ScreenBytes; block += kBlock) {
-    if (std::memcmp(work + block, shadow + block, kBlock) == 0) continue;
-    for (uint32_t offset = block; offset < block + kBlock; offset += 4) {
-      const uint32_t w = LoadWord(work + offset);
-      if (w != LoadWord(shadow + offset)) {
-        std::memcpy(video + offset, &w, 4);
-        std::memcpy(shadow + offset, &w, 4);
-      }
+  for (uint32_t block = 0; block < ScreenBytes; block += kFlipBlock) {
+    if (BlockDiffers(work + block, shadow + block)) {
+      FlipBlock(work + block, shadow + block, video + block);
     }
   }
 }

@@ -1,7 +1,9 @@
 // The lights of the two bump-mapped snowmen: their Lissajous paths, and the
-// light that one of them throws on a row of the height map.
+// light that one of them throws on a pixel of the height map.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace parts::bump_light {
@@ -16,28 +18,26 @@ LightPosition BlueLightAt(int16_t k);
 // The red light of the two-light snowman at frame k.
 LightPosition RedLightAt(int16_t k);
 
-inline int16_t Abs16(int16_t v) { return v < 0 ? static_cast<int16_t>(-v) : v; }
-inline int16_t Positive16(int16_t v) { return v < 0 ? int16_t{0} : v; }
+// As maxima, which vectorise without a compare and blend.
+inline int16_t Abs16(int16_t v) { return std::max(v, static_cast<int16_t>(-v)); }
+inline int16_t Positive16(int16_t v) { return std::max(v, int16_t{0}); }
 
-// For every pixel of row y: a = reach - |gx - dx| and b = reach - |gy - dy|,
-// each at least 0, and product[x] = a * b. The horizontal gradient reads
-// kRight bytes ahead and one behind, the vertical one kDown bytes ahead and
-// one row behind. With reach at most 255 the product fits 16 bits.
-template <int kRight, int kDown>
-inline void LightRow(const uint8_t* map, int32_t y, LightPosition light, int16_t reach,
-                     uint16_t (&product)[320]) {
-  const uint8_t* h = map + y * 320;
-  const auto dy = static_cast<int16_t>(y - light.y);
-  for (int32_t x = 0; x < 320; ++x) {
-    const auto gx = static_cast<int16_t>(h[x + kRight] - h[x - 1]);
-    const auto gy = static_cast<int16_t>(h[x + kDown] - h[x - 320]);
-    const auto dx = static_cast<int16_t>(x + 1 - light.x);
-    const int16_t a =
-        Positive16(static_cast<int16_t>(reach - Abs16(static_cast<int16_t>(gx - dx))));
-    const int16_t b =
-        Positive16(static_cast<int16_t>(reach - Abs16(static_cast<int16_t>(gy - dy))));
-    product[x] = static_cast<uint16_t>(static_cast<uint16_t>(a) * static_cast<uint16_t>(b));
-  }
+// 1, 2, ..., 320: the column of a pixel plus one, as 16-bit lanes.
+inline constexpr std::array<int16_t, 320> kColumnPlusOne = [] {
+  std::array<int16_t, 320> c{};
+  for (int16_t x = 0; x < 320; ++x) c[x] = static_cast<int16_t>(x + 1);
+  return c;
+}();
+
+// The light on one pixel from the map's gradients gx, gy there and the pixel's
+// distance dx, dy from the light: a = reach - |gx - dx| and b = reach -
+// |gy - dy|, each at least 0, and their product; with reach at most 255 it
+// fits 16 bits. The renderers call it for a row at a time, with the columns
+// from kColumnPlusOne, so that it runs on 16-bit lanes.
+inline uint16_t Product(int16_t gx, int16_t gy, int16_t dx, int16_t dy, int16_t reach) {
+  const int16_t a = Positive16(static_cast<int16_t>(reach - Abs16(static_cast<int16_t>(gx - dx))));
+  const int16_t b = Positive16(static_cast<int16_t>(reach - Abs16(static_cast<int16_t>(gy - dy))));
+  return static_cast<uint16_t>(static_cast<uint16_t>(a) * static_cast<uint16_t>(b));
 }
 
 }  // namespace parts::bump_light

@@ -1,5 +1,6 @@
 // The snowman relief in grey under one light on a Lissajous path; the light's
 // reach widens on fixed rows of the music and narrows over a few frames.
+#include <algorithm>
 #include <array>
 
 #include "display/graphics.h"
@@ -67,13 +68,16 @@ void LowerReach(BumpMapState& state) {
 }
 
 void RenderBumpMap(const uint8_t* map, uint8_t* screen, LightPosition light, int16_t reach) {
-  uint16_t product[320];
   for (int32_t y = 1; y <= 198; ++y) {
-    bump_light::LightRow<2, 640>(map, y, light, reach, product);
-    uint8_t* row = screen + y * 320;
+    const uint8_t* __restrict h = map + y * 320;
+    uint8_t* __restrict row = screen + y * 320;
+    const auto dy = static_cast<int16_t>(y - light.y);
     for (int32_t x = 0; x < 320; ++x) {
-      const auto v = static_cast<uint16_t>(product[x] >> 6);
-      row[x] = static_cast<uint8_t>(v > 255 ? 255 : v);
+      const auto gx = static_cast<int16_t>(h[x + 2] - h[x - 1]);
+      const auto gy = static_cast<int16_t>(h[x + 640] - h[x - 320]);
+      const auto dx = static_cast<int16_t>(bump_light::kColumnPlusOne[x] - light.x);
+      const auto v = static_cast<uint16_t>(bump_light::Product(gx, gy, dx, dy, reach) >> 6);
+      row[x] = static_cast<uint8_t>(std::min<uint16_t>(v, 255));
     }
   }
 }

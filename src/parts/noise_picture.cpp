@@ -1,9 +1,13 @@
 // A one-bit picture stamped over random noise strokes, shaken every frame and
 // left to fade into ghost trails; the palette flashes on fixed rows.
+#include <array>
+#include <cstring>
+
 #include "display/graphics.h"
 #include "driver/music_time.h"
 #include "driver/random.h"
 #include "parts/flash_rows.h"
+#include "parts/ink_masks.h"
 #include "parts/noise_picture_internal.h"
 #include "parts/part_loop.h"
 #include "parts/parts.h"
@@ -74,18 +78,26 @@ uint16_t RandomShake() {
   return ShakeOffset(dx, dy);
 }
 
+// Eight pixels of a bitmap byte at a time through its ink mask; only the
+// byte whose eight pixels run past the page's end goes bit by bit through
+// the wrap.
 void StampBitmap(const uint8_t* bitmap, uint16_t base) {
-  display::Page& page = *display::WorkScreen;
-  uint16_t offset = base;
-  for (int i = 0; i < 8000; ++i) {
-    const uint8_t bits = bitmap[i];
-    if (bits == 0) {
-      offset = static_cast<uint16_t>(offset + 8);
+  uint8_t* page = display::WorkScreen->data();
+  uint64_t ink;
+  std::memset(&ink, kInkColour, 8);
+  for (uint32_t i = 0; i < 8000; ++i) {
+    const auto offset = static_cast<uint16_t>(base + 8 * i);
+    const std::array<uint8_t, 8>& mask = ink_masks::kInkMasks[bitmap[i]];
+    if (offset <= 65536 - 8) {
+      uint64_t m, now;
+      std::memcpy(&m, mask.data(), 8);
+      std::memcpy(&now, page + offset, 8);
+      now = (ink & m) | (now & ~m);
+      std::memcpy(page + offset, &now, 8);
       continue;
     }
-    for (int bit = 7; bit >= 0; --bit) {
-      if ((bits >> bit) & 1) page[offset] = kInkColour;
-      offset = static_cast<uint16_t>(offset + 1);
+    for (uint16_t k = 0; k < 8; ++k) {
+      if (mask[k] != 0) page[static_cast<uint16_t>(offset + k)] = kInkColour;
     }
   }
 }

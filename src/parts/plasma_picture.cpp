@@ -1,11 +1,13 @@
 // A one-bit picture whose ink is filled with a moving plasma of blue shades,
 // trembling by up to one pixel in each direction every frame.
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
 #include "display/graphics.h"
 #include "driver/random.h"
+#include "parts/ink_masks.h"
 #include "parts/part_loop.h"
 #include "parts/parts.h"
 #include "parts/plasma_picture_internal.h"
@@ -52,16 +54,42 @@ uint8_t Component(int16_t base, int16_t step, int i) {
   return static_cast<uint8_t>(base + step * i);
 }
 
+using ink_masks::kInkMasks;
+
+// The sine read backwards, over more than a row: entry k is S[(255 - k) and
+// 255], so that S[(u - x) and 255] for x = 0 ... 319 is the run of entries
+// from (255 - u) and 255 on.
+constexpr uint32_t kBackwardBytes = 256 + 320;
+using BackwardSine = std::array<uint8_t, kBackwardBytes>;
+
+void BuildBackwardSine(const ByteSine& s, BackwardSine& backward) {
+  for (uint32_t k = 0; k < kBackwardBytes; ++k) backward[k] = s[(255 - k) & 255];
+}
+
 // One bitmap row: rowCounter = 200 - y counts the rows down from 200.
-void DrawRow(const uint8_t* row, const ByteSine& s, uint8_t* screen, uint16_t offset,
-             uint32_t rowCounter, uint32_t t, uint8_t sv) {
-  // u = (S[(200 - y - t) and 255] + 328 - x) and 255; 328 - x counts the
-  // pixels left in the row, eight for each byte plus the bits of this one.
+// u = (S[(200 - y - t) and 255] + 328 - x) and 255; 328 - x counts the pixels
+// left in the row, eight for each byte plus the bits of this one. The row's
+// colours land on the ink through a mask; a row that runs past the page's
+// end is written byte by byte through the wrap.
+void DrawRow(const uint8_t* row, const ByteSine& s, const BackwardSine& backward, uint8_t* screen,
+             uint16_t offset, uint32_t rowCounter, uint32_t t, uint8_t sv) {
   const uint32_t uRow = s[(rowCounter - t) & 255] + 328u;
+  const uint8_t* sine = backward.data() + ((255 - uRow) & 255);
+  uint8_t colour[320];
+  uint8_t ink[320];
   for (uint32_t x = 0; x < 320; ++x) {
-    if (((row[x >> 3] << (x & 7)) & 0x80) == 0) continue;
-    const uint8_t u = static_cast<uint8_t>(uRow - x);
-    screen[static_cast<uint16_t>(offset + x)] = static_cast<uint8_t>(((s[u] + sv) & 255) / 4 + 32);
+    colour[x] = static_cast<uint8_t>(static_cast<uint8_t>(sine[x] + sv) / 4 + 32);
+  }
+  for (uint32_t b = 0; b < 40; ++b) std::memcpy(ink + 8 * b, kInkMasks[row[b]].data(), 8);
+  if (offset + 320u <= 65536u) {
+    uint8_t* out = screen + offset;
+    for (uint32_t x = 0; x < 320; ++x) {
+      out[x] = static_cast<uint8_t>((colour[x] & ink[x]) | (out[x] & ~ink[x]));
+    }
+    return;
+  }
+  for (uint32_t x = 0; x < 320; ++x) {
+    if (ink[x] != 0) screen[static_cast<uint16_t>(offset + x)] = colour[x];
   }
 }
 
@@ -95,13 +123,15 @@ uint16_t TrembleBase() {
 
 void DrawPlasma(const uint8_t* bitmap, const ByteSine& s, uint32_t t, uint16_t base) {
   uint8_t* screen = display::WorkScreen->data();
+  BackwardSine backward;
+  BuildBackwardSine(s, backward);
   const uint8_t s2t = s[(2 * t) & 255];
   for (uint32_t y = 0; y < 200; ++y) {
     const uint32_t rowCounter = 200 - y;
     // v = (S[2t] + 2 (200 - y) + 64) and 255: the same along a row.
     const uint8_t v = static_cast<uint8_t>(s2t + 2 * rowCounter + 64);
     const uint16_t offset = static_cast<uint16_t>(base + y * 320);
-    DrawRow(bitmap + y * kBitmapRowBytes, s, screen, offset, rowCounter, t, s[v]);
+    DrawRow(bitmap + y * kBitmapRowBytes, s, backward, screen, offset, rowCounter, t, s[v]);
   }
 }
 

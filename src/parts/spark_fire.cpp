@@ -1,5 +1,7 @@
 // Two pictures alternating on the beat, a fountain of sparks whose heat rises
 // as fire on the right, and short texts flickering into the empty pixels.
+#include <bit>
+#include <cstring>
 #include <memory>
 
 #include "display/font.h"
@@ -72,8 +74,6 @@ struct RampBlock {
 constexpr RampBlock kRamp[4] = {
     {{0, 0, 0}, 0}, {{255, 0, 0}, 1}, {{255, 255, 0}, 2}, {{255, 255, 255}, -1}};
 
-uint16_t LoadPair(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
 // A fire value counts for the filter only when it is 128 or less.
 inline uint32_t Heat(uint8_t v) { return v <= 128 ? v : 0; }
 
@@ -138,16 +138,22 @@ void ApplyMusicEvents(SparkFireRun& run, uint32_t t) {
   }
 }
 
+// A pair with any picture colour takes the picture's pair; an empty pair
+// clears the page's pair when its first byte is 128 or more (a picture
+// colour left from the other picture) and keeps it otherwise, the fire. The
+// pairs go as 16-bit words, the first byte's top bit found by the machine's
+// byte order.
 void CompositePicture(Page& page, const uint8_t* pixels) {
-  uint8_t* w = page.data();
+  constexpr uint16_t kFirstTop = std::endian::native == std::endian::little ? 0x0080 : 0x8000;
+  uint8_t* __restrict w = page.data();
+  const uint8_t* __restrict from = pixels;
   for (uint32_t o = 0; o < display::ScreenBytes; o += 2) {
-    if (LoadPair(pixels + o) != 0) {
-      w[o] = pixels[o];
-      w[o + 1] = pixels[o + 1];
-    } else if (w[o] >= 128) {
-      w[o] = 0;
-      w[o + 1] = 0;
-    }
+    uint16_t picture, now;
+    std::memcpy(&picture, from + o, 2);
+    std::memcpy(&now, w + o, 2);
+    const uint16_t kept = (now & kFirstTop) != 0 ? 0 : now;
+    const uint16_t pair = picture != 0 ? picture : kept;
+    std::memcpy(w + o, &pair, 2);
   }
 }
 

@@ -50,19 +50,22 @@ std::array<uint8_t, 768> RedBlueGrid() {
 
 }  // namespace
 
+// Both lights in one pass over the map, their products side by side.
 void RenderTwoLightBumpMap(const uint8_t* map, uint8_t* screen, LightPosition blue,
                            LightPosition red) {
-  uint16_t product[320];
   for (int32_t y = 1; y <= 198; ++y) {
-    bump_light::LightRow<1, 320>(map, y, blue, kReach, product);
-    uint8_t* row = screen + y * 320;
-    for (int32_t x = 0; x < 320; ++x) row[x] = static_cast<uint8_t>(product[x] >> 10);
-  }
-  for (int32_t y = 1; y <= 198; ++y) {
-    bump_light::LightRow<1, 320>(map, y, red, kReach, product);
-    uint8_t* row = screen + y * 320;
+    const uint8_t* __restrict h = map + y * 320;
+    uint8_t* __restrict row = screen + y * 320;
+    const auto blueDy = static_cast<int16_t>(y - blue.y);
+    const auto redDy = static_cast<int16_t>(y - red.y);
     for (int32_t x = 0; x < 320; ++x) {
-      row[x] = static_cast<uint8_t>(row[x] | ((product[x] >> 6) & 240));
+      const auto gx = static_cast<int16_t>(h[x + 1] - h[x - 1]);
+      const auto gy = static_cast<int16_t>(h[x + 320] - h[x - 320]);
+      const uint16_t b = bump_light::Product(
+          gx, gy, static_cast<int16_t>(bump_light::kColumnPlusOne[x] - blue.x), blueDy, kReach);
+      const uint16_t r = bump_light::Product(
+          gx, gy, static_cast<int16_t>(bump_light::kColumnPlusOne[x] - red.x), redDy, kReach);
+      row[x] = static_cast<uint8_t>((b >> 10) | ((r >> 6) & 240));
     }
   }
 }

@@ -16,7 +16,9 @@ set(PERMAFROST_PLATFORM_SOURCES ${PERMAFROST_PC_SOURCES} ${PERMAFROST_HEADLESS_S
 set(PERMAFROST_WINDOW_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_audio.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window_keys.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/window_keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_screenshot.cpp)
 # The window's picture is mixed in 16-bit lanes many at a time; GCC's -O2
 # leaves such loops scalar. Integer arithmetic only: the pictures are the same.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/scale.cpp PROPERTIES

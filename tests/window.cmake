@@ -16,3 +16,8 @@ if(TARGET permafrost)
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_sound_test.sh $<TARGET_FILE:permafrost> ${CMAKE_BINARY_DIR}/data)
   set_tests_properties(window_plays_sound PROPERTIES LABELS window TIMEOUT 120)
 endif()
+if(TARGET permafrost)
+  add_test(NAME window_keys
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_keys_test.sh $<TARGET_FILE:permafrost> $<TARGET_FILE:still-frame>)
+  set_tests_properties(window_keys PROPERTIES LABELS window TIMEOUT 120)
+endif()

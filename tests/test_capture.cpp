@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -258,6 +259,33 @@ TEST_F(Capture, EscOncePerRunEndsTheShowEarlyAndLeavesTheMusicAlone) {
       ASSERT_EQ(f.music, music[f.retrace]) << f.retrace;
     }
   }
+}
+
+std::string Contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A pause in the loading and one in the show, with Esc pressed while paused:
+// the paused retraces leave nothing, and the key counts from the display's
+// retraces (the unpaused show gets it at the show retrace of the pause).
+TEST_F(Capture, APausedShowIsFrameForFrameTheUnpausedOne) {
+  const std::string until = "1600";
+  ASSERT_EQ(RunCapture({"--log", File("plain.log").string(), "--wav", File("plain.wav").string(),
+                        "--until", until, "--keys", "1150:esc"}),
+            0);
+  ASSERT_EQ(
+      RunCapture({"--log", File("paused.log").string(), "--wav", File("paused.wav").string(),
+                  "--until", until, "--keys", "30:pause,160:pause,1280:pause,1290:esc,1500:pause"}),
+      0);
+  const std::string plain = Contents(File("plain.log"));
+  EXPECT_NE(plain.find("run 2 start"), std::string::npos) << "the Esc ended run 1";
+  EXPECT_EQ(Contents(File("paused.log")), plain);
+  EXPECT_EQ(Contents(File("paused.wav")), Contents(File("plain.wav")));
+}
+
+TEST_F(Capture, APauseNothingResumesIsAnError) {
+  EXPECT_EQ(RunCapture({"--log", File("p.log").string(), "--keys", "100:pause"}), 1);
 }
 
 TEST_F(Capture, EscInTheSetUpMenuRunsNothing) {

@@ -1,12 +1,16 @@
 // The window backend's sound on SDL's dummy driver: the outputs it lists, and
 // an opened output pulled on SDL's audio thread until it is closed.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/window_audio.h"
 
@@ -94,6 +98,63 @@ TEST_F(WindowAudio, AnUnknownOutputDoesNotOpen) {
   Pulls pulls;
   EXPECT_FALSE(pc::OpenSdlAudio({"no such output", 44100, 256, &CountPull, &pulls}));
   EXPECT_TRUE(pc::OpenSdlAudio({"", 44100, 256, &CountPull, &pulls})) << "and leaves nothing open";
+}
+
+void ThousandPull(int16_t* out, uint32_t frames, void* context) {
+  for (uint32_t i = 0; i < frames * 2; ++i) out[i] = 1000;
+  ++static_cast<Pulls*>(context)->count;
+}
+
+uintmax_t FileSize(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::file_size(path, ignored);
+}
+
+bool WaitForFile(const std::string& path, uintmax_t bytes) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (FileSize(path) < bytes && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return FileSize(path) >= bytes;
+}
+
+// On SDL's disk driver, which writes what it plays into a file: paused, the
+// output plays silence and pulls nothing; the gain scales what was pulled.
+TEST_F(WindowAudio, PausedItPullsNothingAndTheGainScalesWhatWasPulled) {
+  const std::string file = std::filesystem::temp_directory_path() /
+                           ("permafrost-audio-" + std::to_string(::getpid()) + ".raw");
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+  Pulls pulls;
+  pc::SetSdlAudioGain(pc::kFullGain / 4);
+  ASSERT_TRUE(pc::OpenSdlAudio({"", 44100, 256, &ThousandPull, &pulls}));
+  ASSERT_TRUE(WaitForPulls(pulls, 3));
+  pc::PauseSdlAudio(true);
+  pc::LockSdlAudio();  // a pull under way has ended
+  pc::UnlockSdlAudio();
+  const uint64_t paused = pulls.count.load();
+  ASSERT_TRUE(WaitForFile(file, FileSize(file) + 8 * 1024));
+  EXPECT_EQ(pulls.count.load(), paused);
+  pc::PauseSdlAudio(false);
+  ASSERT_TRUE(WaitForPulls(pulls, paused + 3));
+  pc::CloseSdlAudio();
+  pc::SetSdlAudioGain(pc::kFullGain);
+  std::ifstream in(file, std::ios::binary);
+  std::vector<int16_t> samples(FileSize(file) / 2);
+  in.read(reinterpret_cast<char*>(samples.data()),
+          static_cast<std::streamsize>(samples.size() * 2));
+  std::filesystem::remove(file);
+  size_t quarter = 0, silent = 0;
+  for (int16_t v : samples) {
+    quarter += v == 250;
+    silent += v == 0;
+  }
+  EXPECT_EQ(quarter + silent, samples.size());
+  EXPECT_GE(quarter, 6u * 512);
+  EXPECT_GE(silent, 2u * 1024);  // less what was on its way out
+  ::unsetenv("SDL_DISKAUDIOFILE");
+  ::unsetenv("SDL_DISKAUDIODELAY");
 }
 
 }  // namespace

@@ -28,4 +28,8 @@ if(TARGET permafrost)
   add_test(NAME installed_program_finds_its_data
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(installed_program_finds_its_data PROPERTIES LABELS window TIMEOUT 120)
+  add_test(NAME window_keys
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_keys_test.sh $<TARGET_FILE:permafrost> $<TARGET_FILE:permafrost-capture>
+            ${CMAKE_BINARY_DIR}/data)
+  set_tests_properties(window_keys PROPERTIES LABELS window TIMEOUT 120)
 endif()

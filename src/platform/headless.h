@@ -14,20 +14,29 @@
 namespace pc {
 
 struct ScriptedKey {
-  uint64_t retrace;  // the key is in the buffer once this retrace has begun
-  uint16_t code;
+  // The key is in the buffer once this retrace of the display has begun.
+  // The display's retraces are the show's, and those it spent paused.
+  uint64_t retrace;
+  uint16_t code;  // kKeyPause pauses the show, or resumes it
 };
 
 struct HeadlessBackend : Backend {
   std::vector<ScriptedKey> script;  // in ascending retrace order
   size_t nextKey = 0;
-  // After this retrace a shutdown is requested.
+  // After this retrace of the show a shutdown is requested.
   uint64_t shutdownAfter = std::numeric_limits<uint64_t>::max();
+  // A paused show completes no retraces: no frames, no sound, MusicTime
+  // stands; the display's retraces go on.
+  bool paused = false;
+  uint64_t pausedRetraces = 0;
 
   void WaitRetrace() override;
   void WaitForKey() override;
-  // Keys due at the current retrace go into the buffer (also those of retrace 0).
+  // Keys due at the display's current retrace go into the buffer (also
+  // those of retrace 0); a pause key pauses or resumes instead.
   void DeliverDueKeys();
+  // The display's retraces so far.
+  uint64_t DisplayRetrace() const { return M().retrace + pausedRetraces; }
 };
 
 // Virtual time of retrace n in seconds.

@@ -14,5 +14,9 @@ inline constexpr uint16_t kKeyRight = 0x4DE0;
 inline constexpr uint16_t kKeyPageUp = 0x49E0;
 inline constexpr uint16_t kKeyPageDown = 0x51E0;
 inline constexpr uint16_t kKeySpace = 0x3920;
+// Pause: the BIOS never puts it into the buffer (it holds the machine
+// itself). Scripts name it with this code, which no key gives: the backend
+// pauses and resumes the show on it.
+inline constexpr uint16_t kKeyPause = 0xE11D;
 
 }  // namespace pc

@@ -12,7 +12,7 @@ struct NamedKey {
   uint16_t code;
 };
 
-constexpr std::array<NamedKey, 9> kNamedKeys = {{
+constexpr std::array<NamedKey, 10> kNamedKeys = {{
     {"esc", kKeyEsc},
     {"enter", kKeyEnter},
     {"up", kKeyUp},
@@ -22,6 +22,7 @@ constexpr std::array<NamedKey, 9> kNamedKeys = {{
     {"pgup", kKeyPageUp},
     {"pgdn", kKeyPageDown},
     {"space", kKeySpace},
+    {"pause", kKeyPause},
 }};
 
 // Set-1 scan codes of the letters a-z and of the digits 0-9.

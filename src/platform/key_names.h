@@ -7,7 +7,7 @@
 namespace pc {
 
 // esc, enter, up, down, left, right, pgup, pgdn (the grey keys), space, a-z,
-// 0-9; 0 for an unknown name.
+// 0-9, and pause (kKeyPause: pauses or resumes the show); 0 for an unknown name.
 uint16_t KeyCodeByName(std::string_view name);
 
 }  // namespace pc

@@ -1,6 +1,7 @@
 #include "platform/pc.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -119,6 +120,15 @@ void ResetMachine() {
 void SetBackend(Backend* b) { backend = b; }
 Backend* CurrentBackend() { return backend; }
 BackendOffers CurrentOffers() { return backend != nullptr ? backend->Offers() : BackendOffers{}; }
+
+uint64_t SteadyMicros() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+}
+
+uint64_t Backend::ClockMicros() { return SteadyMicros(); }
+
+uint64_t ClockMicros() { return backend != nullptr ? backend->ClockMicros() : SteadyMicros(); }
 
 void AddRetraceListener(RetraceListener listener, void* context, int order) {
   auto at = std::find_if(listeners.begin(), listeners.end(),

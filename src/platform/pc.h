@@ -64,6 +64,10 @@ struct Backend {
 
   // What it offers; the default is a machine without a clock or sound of its own.
   virtual BackendOffers Offers() const { return {}; }
+  // The real clock in microseconds, for a backend that offers one: it stands
+  // still while the show is paused and never goes back. Any thread; never
+  // blocks. The default is the steady clock.
+  virtual uint64_t ClockMicros();
   // The sound side, for a backend that offers audio outputs.
   virtual AudioOutputs ListAudioOutputs() { return {}; }
   // Opens the output and starts pulling; false when it cannot.
@@ -86,6 +90,9 @@ void SetBackend(Backend* backend);
 Backend* CurrentBackend();
 // What the current backend offers; with none, what the default offers.
 BackendOffers CurrentOffers();
+// The current backend's clock; with none, the steady clock.
+uint64_t SteadyMicros();
+uint64_t ClockMicros();
 
 // Called by backends at each retrace: counts it and hands the frame to the
 // listeners (sound rendering, capture) and then to the display.

@@ -16,15 +16,6 @@ namespace {
 constexpr int kWidth = kTextColumns * kCellWidth;  // 720
 constexpr int kHeight = kTextRows * kCellHeight;   // 400
 
-struct BlinkPhase {
-  bool cursorShown;
-  bool charactersShown;
-};
-
-BlinkPhase PhaseAt(uint64_t retrace) {
-  return {(retrace / kCursorBlinkRetraces) % 2 == 0, (retrace / kCharacterBlinkRetraces) % 2 == 0};
-}
-
 void AttributeColours(const Frame& frame, uint32_t colours[16]) {
   for (int i = 0; i < 16; ++i) {
     const uint8_t* rgb = frame.dac + kAttributePalette[i] * 3;
@@ -62,13 +53,17 @@ void DrawCell(const Cell& cell, const uint32_t colours[16], BlinkPhase phase, ui
 
 }  // namespace
 
+BlinkPhase BlinkPhaseAt(uint64_t retrace) {
+  return {(retrace / kCursorBlinkRetraces) % 2 == 0, (retrace / kCharacterBlinkRetraces) % 2 == 0};
+}
+
 void RenderTextPage(const Frame& frame, Image& image) {
   image.width = kWidth;
   image.height = kHeight;
   image.pixels.resize(kWidth * kHeight);
   uint32_t colours[16];
   AttributeColours(frame, colours);
-  const BlinkPhase phase = PhaseAt(frame.retrace);
+  const BlinkPhase phase = BlinkPhaseAt(frame.retrace);
   for (int row = 0; row < kTextRows; ++row) {
     for (int column = 0; column < kTextColumns; ++column) {
       const uint8_t* cell = frame.textMemory + (row * kTextColumns + column) * 2;

@@ -4,18 +4,25 @@ set(PERMAFROST_PC_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pc.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dos_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data_folders.cpp)
-# The headless backend, the picture and key names it shares with the window,
-# and the checksum of the frame log.
+# The headless backend, the picture, its scaling and the key names it shares
+# with the window, and the checksum of the frame log.
 set(PERMAFROST_HEADLESS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/crc32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/headless.cpp
   ${CMAKE_CURRENT_LIST_DIR}/key_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/render.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/render_text.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/render_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scale.cpp)
 set(PERMAFROST_PLATFORM_SOURCES ${PERMAFROST_PC_SOURCES} ${PERMAFROST_HEADLESS_SOURCES})
 # The window backend: SDL2's window, keys and audio. The only sources that use SDL.
 set(PERMAFROST_WINDOW_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_audio.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_icon.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window_keys.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/window_keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_screenshot.cpp)
+# The window's picture is mixed in 16-bit lanes many at a time; GCC's -O2
+# leaves such loops scalar. Integer arithmetic only: the pictures are the same.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/scale.cpp PROPERTIES
+  COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-fvect-cost-model=dynamic>")

@@ -1,13 +1,19 @@
 // The window backend. The show runs on its own thread and paces itself on the
-// retrace clock; the main thread pumps the window's events, feeds the key
-// buffer and presents the newest picture at the display's refresh.
+// retrace clock; it hands each retrace's machine over, and wakes the main
+// thread only when the picture shows something new. The main thread sleeps
+// in SDL's event wait until a key, a window event or a new picture comes,
+// and presents only then.
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,38 +21,47 @@
 #include "platform/pc.h"
 #include "platform/render.h"
 #include "platform/window_audio.h"
-#include "platform/window_icon.h"
 #include "platform/window_keys.h"
+#include "platform/window_screen.h"
+#include "platform/window_screenshot.h"
 
 namespace pc {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// What the show thread hands to the main thread at each retrace.
-struct Snapshot {
-  Machine machine;
-  uint64_t generation = 0;
-};
-
-struct Shared {
-  std::mutex lock;
-  Snapshot snapshot;
-  uint64_t inputEvents = 0;  // keys pressed and closes asked for
-  bool showDone = false;
-  int status = 0;
-};
-
-Clock::duration RetraceTime(uint64_t n) {
+uint64_t SteadyNanos() {
   using namespace std::chrono;
-  return duration_cast<Clock::duration>(
-      nanoseconds(n * kRetraceNumerator * 1000000000ull / kRetraceDenominator));
+  return static_cast<uint64_t>(
+      duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-uint64_t RetracesSince(Clock::time_point start) {
-  using namespace std::chrono;
-  const uint64_t ns =
-      static_cast<uint64_t>(duration_cast<nanoseconds>(Clock::now() - start).count());
+// The show's clock: the steady clock less the time spent paused. Any thread
+// reads it without a lock; only the main thread stops and starts it.
+struct ShowClock {
+  static constexpr uint64_t kStopped = uint64_t{1} << 63;
+  // Running: the steady reading at show time 0. Stopped: kStopped | the show time it stands at.
+  std::atomic<uint64_t> state{SteadyNanos()};
+  std::atomic<uint64_t> latest{0};  // so that no reader ever sees it go back
+
+  uint64_t Nanos() {
+    const uint64_t s = state.load(std::memory_order_acquire);
+    const uint64_t now = (s & kStopped) != 0 ? s & ~kStopped : SteadyNanos() - s;
+    uint64_t seen = latest.load(std::memory_order_relaxed);
+    while (seen < now && !latest.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
+    }
+    return std::max(seen, now);
+  }
+  void Stop() { state.store(kStopped | Nanos(), std::memory_order_release); }
+  void Start() {
+    const uint64_t at = state.load(std::memory_order_acquire) & ~kStopped;
+    state.store(SteadyNanos() - at, std::memory_order_release);
+  }
+};
+
+uint64_t RetraceNanos(uint64_t n) {
+  return n * kRetraceNumerator * 1000000000ull / kRetraceDenominator;
+}
+
+uint64_t RetracesAt(uint64_t ns) {
   // ns * 125875 overflows 64 bits after about 40 hours; split the product.
   const uint64_t seconds = ns / 1000000000ull;
   const uint64_t rest = ns % 1000000000ull;
@@ -56,21 +71,63 @@ uint64_t RetracesSince(Clock::time_point start) {
              (kRetraceNumerator * 1000000000ull);
 }
 
+// What the show thread and the main thread share.
+struct Shared {
+  std::mutex lock;
+  std::condition_variable resumed;  // the show waits on it while paused
+  Machine machine;                  // the newest picture, at the newest retrace
+  uint64_t pictures = 0;            // retraces that showed something new
+  uint64_t published = 0;           // retraces handed over
+  uint64_t inputEvents = 0;         // keys for the show, and closes asked for
+  bool paused = false;
+  bool showDone = false;
+  int status = 0;
+  // The main thread's wake-up: an SDL event, sent when none is pending.
+  Uint32 wakeEvent = 0;
+  std::atomic<bool> wakePending{false};
+};
+
+void Wake(Shared& shared) {
+  if (shared.wakePending.exchange(true)) return;
+  SDL_Event event{};
+  event.type = shared.wakeEvent;
+  SDL_PushEvent(&event);
+}
+
 struct WindowBackend : Backend {
   Shared& shared;
-  Clock::time_point start = Clock::now();
+  ShowClock clock;
 
   explicit WindowBackend(Shared& s) : shared(s) {}
 
   void Publish() {
-    std::lock_guard<std::mutex> guard(shared.lock);
-    shared.snapshot.machine = M();
-    ++shared.snapshot.generation;
+    {
+      std::lock_guard<std::mutex> guard(shared.lock);
+      ++shared.published;
+      if (shared.pictures != 0 && SamePicture(FrameOf(shared.machine), CurrentFrame())) {
+        shared.machine.retrace = M().retrace;
+        return;
+      }
+      shared.machine = M();
+      ++shared.pictures;
+    }
+    Wake(shared);
   }
 
+  void WaitWhilePaused() {
+    std::unique_lock<std::mutex> guard(shared.lock);
+    shared.resumed.wait(guard, [this] { return !shared.paused || ShutdownRequested(); });
+  }
+
+  // Sleeps to the next retrace of the show's clock, which stands while paused.
   void WaitRetrace() override {
-    const uint64_t next = RetracesSince(start) + 1;
-    std::this_thread::sleep_until(start + RetraceTime(next));
+    const uint64_t next = RetracesAt(clock.Nanos()) + 1;
+    for (;;) {
+      WaitWhilePaused();
+      const uint64_t now = clock.Nanos();
+      if (now >= RetraceNanos(next)) break;
+      std::this_thread::sleep_for(std::chrono::nanoseconds(RetraceNanos(next) - now));
+    }
     M().retrace = next - 1;
     CompleteRetrace();
     Publish();
@@ -81,6 +138,7 @@ struct WindowBackend : Backend {
   void WaitForKey() override { WaitRetrace(); }
 
   BackendOffers Offers() const override { return {.realClock = true, .audioOutputs = true}; }
+  uint64_t ClockMicros() override { return clock.Nanos() / 1000; }
   AudioOutputs ListAudioOutputs() override { return SdlAudioOutputs(); }
   bool OpenAudio(const AudioRequest& request) override { return OpenSdlAudio(request); }
   void CloseAudio() override { CloseSdlAudio(); }
@@ -102,157 +160,199 @@ struct WindowBackend : Backend {
   }
 };
 
-struct Screen {
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* source = nullptr;    // the emulated picture, native size
-  SDL_Texture* upscaled = nullptr;  // integer-scaled copy, then smoothly fitted
-  int width = 0, height = 0, factor = 0;
-  Image image;
-  Machine machine;
+constexpr Uint64 kPointerRestMillis = 2000;
+constexpr int kLoudest = 10;
+
+// The window's side: what it shows and how the listener has set the sound.
+struct Live {
+  Screen screen;
+  Shared shared;
+  WindowBackend backend{shared};
+  Machine shown;
+  uint64_t shownPictures = 0;
+  bool redraw = false;  // the window needs the picture again (exposed, resized)
+  bool muted = false;
+  int volume = kLoudest;
+  Uint64 lastMotion = 0;
+  bool pointerHidden = false;
+  // Counted for PERMAFROST_WINDOW_STATS.
+  bool stats = false;
+  uint64_t presents = 0, redraws = 0;
 };
 
-void DestroyTextures(Screen& s) {
-  if (s.source != nullptr) SDL_DestroyTexture(s.source);
-  if (s.upscaled != nullptr) SDL_DestroyTexture(s.upscaled);
-  s.source = s.upscaled = nullptr;
+void NoteInput(Live& live) {
+  {
+    std::lock_guard<std::mutex> guard(live.shared.lock);
+    ++live.shared.inputEvents;
+  }
+  live.shared.resumed.notify_all();
 }
 
-void EnsureTextures(Screen& s, int outputHeight) {
-  const int factor = std::max(1, std::min(4, outputHeight / std::max(1, s.image.height)));
-  if (s.source != nullptr && s.width == s.image.width && s.height == s.image.height &&
-      s.factor == factor) {
+void ShowTitle(Live& live) {
+  std::string state;
+  auto add = [&state](const std::string& what) { state += (state.empty() ? " (" : ", ") + what; };
+  if (live.shared.paused) add("paused");
+  if (live.muted) {
+    add("sound off");
+  } else if (live.volume < kLoudest) {
+    add("volume " + std::to_string(live.volume * 10) + " %");
+  }
+  if (!state.empty()) state += ")";
+  SDL_SetWindowTitle(live.screen.window, ("The Permafrost Age!" + state).c_str());
+}
+
+void SetPaused(Live& live, bool paused) {
+  {
+    std::lock_guard<std::mutex> guard(live.shared.lock);
+    if (live.shared.paused == paused) return;
+    live.shared.paused = paused;
+    // The clock and the sound stop together and go on together.
+    if (paused) live.backend.clock.Stop();
+    PauseSdlAudio(paused);
+    if (!paused) live.backend.clock.Start();
+  }
+  live.shared.resumed.notify_all();
+  ShowTitle(live);
+}
+
+// The volume's steps are heard about evenly: the gain goes with their square.
+void SetSound(Live& live, bool muted, int volume) {
+  live.muted = muted;
+  live.volume = std::clamp(volume, 0, kLoudest);
+  const int gain = muted ? 0 : live.volume * live.volume * static_cast<int>(kFullGain) / 100;
+  SetSdlAudioGain(static_cast<uint32_t>(gain));
+  ShowTitle(live);
+}
+
+void Screenshot(Live& live) {
+  Machine machine;
+  {
+    std::lock_guard<std::mutex> guard(live.shared.lock);
+    if (live.shared.pictures == 0) return;
+    machine = live.shared.machine;
+  }
+  SaveScreenshot(FrameOf(machine));
+}
+
+void DoWindowAction(Live& live, WindowAction action) {
+  switch (action) {
+    case WindowAction::kFullscreen: ToggleFullscreen(live.screen); break;
+    case WindowAction::kScreenshot: Screenshot(live); break;
+    case WindowAction::kPause: SetPaused(live, !live.shared.paused); break;
+    case WindowAction::kMute: SetSound(live, !live.muted, live.volume); break;
+    case WindowAction::kLouder: SetSound(live, false, live.volume + 1); break;
+    case WindowAction::kSofter: SetSound(live, false, live.volume - 1); break;
+    case WindowAction::kNone: break;
+  }
+}
+
+void HandleKey(Live& live, const SDL_KeyboardEvent& key) {
+  if (const WindowAction action = WindowKeyAction(key.keysym); action != WindowAction::kNone) {
+    if (key.repeat == 0 || Repeats(action)) DoWindowAction(live, action);
     return;
   }
-  DestroyTextures(s);
-  s.width = s.image.width;
-  s.height = s.image.height;
-  s.factor = factor;
-  s.source = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               s.width, s.height);
-  SDL_SetTextureScaleMode(s.source, SDL_ScaleModeNearest);
-  s.upscaled = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                 s.width * factor, s.height * factor);
-  SDL_SetTextureScaleMode(s.upscaled, SDL_ScaleModeLinear);
-}
-
-// The picture keeps the 4:3 shape of a CRT, letter-boxed in the window.
-SDL_Rect FitFourThree(int w, int h) {
-  int fw = w, fh = w * 3 / 4;
-  if (fh > h) {
-    fh = h;
-    fw = h * 4 / 3;
-  }
-  return SDL_Rect{(w - fw) / 2, (h - fh) / 2, fw, fh};
-}
-
-void Present(Screen& s) {
-  int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(s.renderer, &outW, &outH);
-  RenderFrame(FrameOf(s.machine), s.image);
-  EnsureTextures(s, outH);
-  SDL_UpdateTexture(s.source, nullptr, s.image.pixels.data(), s.width * 4);
-  SDL_SetRenderTarget(s.renderer, s.upscaled);
-  SDL_RenderCopy(s.renderer, s.source, nullptr, nullptr);
-  SDL_SetRenderTarget(s.renderer, nullptr);
-  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(s.renderer);
-  const SDL_Rect target = FitFourThree(outW, outH);
-  SDL_RenderCopy(s.renderer, s.upscaled, nullptr, &target);
-  SDL_RenderPresent(s.renderer);
-}
-
-void NoteInput(Shared& shared) {
-  std::lock_guard<std::mutex> guard(shared.lock);
-  ++shared.inputEvents;
-}
-
-void ToggleFullscreen(SDL_Window* window) {
-  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
-
-void HandleEvent(const SDL_Event& event, Screen& screen, Shared& shared) {
-  if (event.type == SDL_QUIT ||
-      (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-    RequestShutdown();
-    NoteInput(shared);
-    return;
-  }
-  if (event.type != SDL_KEYDOWN) return;
-  const SDL_Keysym& key = event.key.keysym;
-  if ((key.mod & KMOD_ALT) != 0 &&
-      (key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER)) {
-    if (event.key.repeat == 0) ToggleFullscreen(screen.window);
-    return;
-  }
-  const uint16_t code =
-      BiosKeyCode(key.scancode, (key.mod & KMOD_SHIFT) != 0, (key.mod & KMOD_NUM) != 0);
+  const uint16_t code = BiosKeyCode(key.keysym.scancode, (key.keysym.mod & KMOD_SHIFT) != 0,
+                                    (key.keysym.mod & KMOD_NUM) != 0);
   if (code == 0) return;
   PushKey(code);
-  NoteInput(shared);
+  NoteInput(live);
 }
 
-bool OpenScreen(Screen& s, const WindowOptions& options) {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::printf("The Permafrost Age! needs a display, and none was found (%s).\n", SDL_GetError());
-    return false;
+void HandleEvent(Live& live, const SDL_Event& event) {
+  if (event.type == SDL_QUIT ||
+      (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+    SetPaused(live, false);
+    RequestShutdown();
+    NoteInput(live);
+  } else if (event.type == SDL_WINDOWEVENT) {
+    const Uint8 what = event.window.event;
+    live.redraw =
+        live.redraw || what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED;
+  } else if (event.type == SDL_MOUSEMOTION) {
+    live.lastMotion = SDL_GetTicks64();
+  } else if (event.type == SDL_KEYDOWN) {
+    HandleKey(live, event.key);
   }
-  // SDL falls back to drivers that show nothing; a window there would hold
-  // the set-up menu where nobody can see it.
-  const std::string driver = SDL_GetCurrentVideoDriver();
-  if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
-    std::printf("The Permafrost Age! needs a display, and none was found (no X11 or Wayland).\n");
-    SDL_Quit();
-    return false;
-  }
-  const Uint32 fullscreen = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-  s.window = SDL_CreateWindow("The Permafrost Age!", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              options.width, options.height,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
-  if (s.window != nullptr) {
-    s.renderer =
-        SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (s.renderer == nullptr) s.renderer = SDL_CreateRenderer(s.window, -1, 0);
-  }
-  if (s.renderer == nullptr) {
-    std::printf("The Permafrost Age! could not open its window (%s).\n", SDL_GetError());
-    if (s.window != nullptr) SDL_DestroyWindow(s.window);
-    SDL_Quit();
-    return false;
-  }
-  SDL_SetWindowMinimumSize(s.window, 320, 240);
-  SetWindowIcon(s.window);
-  return true;
 }
 
-void CloseScreen(Screen& s) {
-  DestroyTextures(s);
-  SDL_DestroyRenderer(s.renderer);
-  SDL_DestroyWindow(s.window);
-  SDL_Quit();
+// Hidden in fullscreen, and over the picture once it has rested a while.
+bool PointerResting(const Live& live, Uint64 now) {
+  if (IsFullscreen(live.screen)) return true;
+  if (SDL_GetMouseFocus() != live.screen.window) return false;
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  const Rect r = PictureArea(live.screen);
+  const bool over = x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+  return over && now - live.lastMotion >= kPointerRestMillis;
+}
+
+void UpdatePointer(Live& live) {
+  const bool hide = PointerResting(live, SDL_GetTicks64());
+  if (hide == live.pointerHidden) return;
+  SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+  live.pointerHidden = hide;
+}
+
+// How long the main thread may sleep: until the pointer is to hide, or until
+// something happens.
+int WaitMillis(const Live& live) {
+  if (live.pointerHidden || SDL_GetMouseFocus() != live.screen.window) return -1;
+  const Uint64 since = SDL_GetTicks64() - live.lastMotion;
+  // Rested, but not over the picture: it stays until it moves.
+  return since >= kPointerRestMillis ? -1 : static_cast<int>(kPointerRestMillis - since) + 1;
+}
+
+// The newest picture, if the show has made one since the last; whether the show is done.
+bool TakeNewPicture(Live& live, bool& fresh) {
+  live.shared.wakePending.store(false);
+  std::lock_guard<std::mutex> guard(live.shared.lock);
+  fresh = live.shared.pictures != live.shownPictures;
+  if (fresh) {
+    live.shown = live.shared.machine;
+    live.shownPictures = live.shared.pictures;
+  }
+  return live.shared.showDone;
+}
+
+void NoteFirstPicture() {
+  using namespace std::chrono;
+  const auto now = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
+  std::fprintf(stderr, "window: first picture at %lld ns (wall clock)\n",
+               static_cast<long long>(now));
+}
+
+void ShowPicture(Live& live, bool fresh) {
+  Present(live.screen, FrameOf(live.shown));
+  if (live.stats && live.presents == 0) NoteFirstPicture();
+  ++live.presents;
+  if (!fresh) ++live.redraws;
+  live.redraw = false;
 }
 
 // Pumps events and presents frames until the show thread has finished.
-void EventLoop(Screen& screen, Shared& shared) {
-  uint64_t shown = 0;
+void EventLoop(Live& live) {
   for (;;) {
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) HandleEvent(event, screen, shared);
-    {
-      std::lock_guard<std::mutex> guard(shared.lock);
-      if (shared.showDone) return;
-      if (shared.snapshot.generation != shown) {
-        shown = shared.snapshot.generation;
-        screen.machine = shared.snapshot.machine;
-      }
+    if (SDL_WaitEventTimeout(&event, WaitMillis(live)) != 0) {
+      do {
+        HandleEvent(live, event);
+      } while (SDL_PollEvent(&event) != 0);
     }
-    const Uint64 before = SDL_GetTicks64();
-    Present(screen);
-    // Without a vsync'd renderer, hold the loop near 60 presents a second.
-    const Uint64 spent = SDL_GetTicks64() - before;
-    if (spent < 8) SDL_Delay(static_cast<Uint32>(16 - spent));
+    bool fresh = false;
+    if (TakeNewPicture(live, fresh)) return;
+    if ((fresh || live.redraw) && live.shownPictures != 0) ShowPicture(live, fresh);
+    UpdatePointer(live);
   }
+}
+
+void ReportStats(const Live& live) {
+  std::fprintf(stderr,
+               "window: %llu presents: %llu new pictures of %llu retraces handed over, %llu "
+               "redraws; drawn by %s\n",
+               static_cast<unsigned long long>(live.presents),
+               static_cast<unsigned long long>(live.shared.pictures),
+               static_cast<unsigned long long>(live.shared.published),
+               static_cast<unsigned long long>(live.redraws), DrawnBy(live.screen));
 }
 
 }  // namespace
@@ -260,23 +360,35 @@ void EventLoop(Screen& screen, Shared& shared) {
 int RunInWindow(Program program, const WindowOptions& options) {
   // Never destroyed: should Xlib end the process from its error handler while
   // the show thread still runs, exit() must not tear them down under it.
-  static Screen& screen = *new Screen;
-  static Shared& shared = *new Shared;
-  if (!OpenScreen(screen, options)) return 1;
+  static Live& live = *new Live;  // the show's clock starts with the program
+  live.stats = std::getenv("PERMAFROST_WINDOW_STATS") != nullptr;
+  PreferWorkingAudioDrivers();
+  if (!OpenScreen(live.screen, options)) return 1;
+  live.shared.wakeEvent = SDL_RegisterEvents(1);
+  live.lastMotion = SDL_GetTicks64();
   ResetMachine();
-  static WindowBackend& backend = *new WindowBackend(shared);
-  SetBackend(&backend);
+  live.shown = M();
+  SetBackend(&live.backend);
   std::thread show([program] {
+#ifdef __linux__
+    pthread_setname_np(pthread_self(), "show");
+#endif
     const int status = program();
-    std::lock_guard<std::mutex> guard(shared.lock);
-    shared.status = status;
-    shared.showDone = true;
+    {
+      std::lock_guard<std::mutex> guard(live.shared.lock);
+      live.shared.status = status;
+      live.shared.showDone = true;
+    }
+    Wake(live.shared);
   });
-  EventLoop(screen, shared);
+  WarmUp(live.screen, FrameOf(live.shown));  // while the show waits for its first retrace
+  EventLoop(live);
   show.join();
   SetBackend(nullptr);
-  CloseScreen(screen);
-  return shared.status;
+  PauseSdlAudio(false);
+  if (live.stats) ReportStats(live);
+  CloseScreen(live.screen);
+  return live.shared.status;
 }
 
 }  // namespace pc

@@ -65,7 +65,37 @@ uint16_t Code(uint8_t scan, uint8_t character) {
   return static_cast<uint16_t>(scan << 8 | character);
 }
 
+struct WindowKey {
+  SDL_Scancode scancode;
+  bool alt;  // only with Alt held
+  WindowAction action;
+};
+
+constexpr std::array<WindowKey, 9> kWindowKeys = {{
+    {SDL_SCANCODE_F11, false, WindowAction::kFullscreen},
+    {SDL_SCANCODE_RETURN, true, WindowAction::kFullscreen},
+    {SDL_SCANCODE_KP_ENTER, true, WindowAction::kFullscreen},
+    {SDL_SCANCODE_F12, false, WindowAction::kScreenshot},
+    {SDL_SCANCODE_P, false, WindowAction::kPause},
+    {SDL_SCANCODE_PAUSE, false, WindowAction::kPause},
+    {SDL_SCANCODE_M, false, WindowAction::kMute},
+    {SDL_SCANCODE_KP_PLUS, false, WindowAction::kLouder},
+    {SDL_SCANCODE_KP_MINUS, false, WindowAction::kSofter},
+}};
+
 }  // namespace
+
+WindowAction WindowKeyAction(const SDL_Keysym& key) {
+  const bool alt = (key.mod & KMOD_ALT) != 0;
+  for (const WindowKey& k : kWindowKeys) {
+    if (k.scancode == key.scancode && (alt || !k.alt)) return k.action;
+  }
+  return WindowAction::kNone;
+}
+
+bool Repeats(WindowAction action) {
+  return action == WindowAction::kLouder || action == WindowAction::kSofter;
+}
 
 uint16_t BiosKeyCode(SDL_Scancode scancode, bool shift, bool numLock) {
   for (const KeyEntry& k : kTypingKeys) {

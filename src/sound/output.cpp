@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 
 #include "platform/pc.h"
 #include "sound/row_log.h"
@@ -113,15 +112,10 @@ void Listen(pc::RetraceListener listener) {
   pc::AddRetraceListener(listener, nullptr);
 }
 
-uint64_t SteadyMicros() {
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
-}
-
 }  // namespace
 
 uint64_t NowMicros() {
-  return injected.clock != nullptr ? injected.clock(injected.clockContext) : SteadyMicros();
+  return injected.clock != nullptr ? injected.clock(injected.clockContext) : pc::ClockMicros();
 }
 
 void SetClock(Clock clock, void* context) {

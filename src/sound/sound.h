@@ -52,8 +52,8 @@ void SetCaptureSink(CaptureSink sink, void* context);
 uint32_t CaptureSampleRate();
 
 // The clock of No Sound and of the device's timing, in microseconds, never
-// going back. nullptr: the steady clock (No Sound on the headless backend
-// then follows the retraces).
+// going back. nullptr: the backend's clock, which stands while the show is
+// paused (No Sound on the headless backend then follows the retraces).
 using Clock = uint64_t (*)(void* context);
 void SetClock(Clock clock, void* context);
 

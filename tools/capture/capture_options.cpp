@@ -136,12 +136,14 @@ void Describe(CLI::App& app, Options& o) {
   app.add_option_function<std::string>(
          "--aspect",
          [&o](const std::string& v) {
-           if (v != "native" && v != "4:3")
-             Refuse("--aspect", "wants native or 4:3, not '" + v + "'");
+           if (v != "native" && v != "4:3" && v != "video")
+             Refuse("--aspect", "wants native, 4:3 or video, not '" + v + "'");
            o.fourThree = v == "4:3";
+           o.videoSize = v == "video";
          },
          "native (default): PNGs as the VGA's pixels; 4:3: rows stretched to the shape a "
-         "monitor shows (720x540, 320x240)")
+         "monitor shows (720x540, 320x240); video: the video's size (--scale), nearest, as "
+         "the window's F12 saves them")
       ->type_name("SHAPE");
   app.add_option("--wav", o.wav, "the sound track alone")->type_name("FILE");
   app.add_option("--log", o.log, "the frame log: runs, frames, checksums")->type_name("FILE");

@@ -26,6 +26,7 @@ struct Options {
   std::string screenshot;                // a PNG of one retrace
   std::optional<uint64_t> screenshotAt;  // its retrace; none: the last screen
   bool fourThree = false;                // PNGs stretched to the 4:3 shape
+  bool videoSize = false;                // PNGs at the video's size, nearest
 };
 
 // Parses the arguments (without the program's name) into options; for help,

@@ -14,6 +14,7 @@
 #include "driver/music_time.h"
 #include "driver/random.h"
 #include "imageio/png_write.h"
+#include "platform/scale.h"
 #include "sound/song_length.h"
 #include "sound/sound.h"
 
@@ -193,6 +194,9 @@ void Recorder::WritePng(const pc::Frame& frame, const std::string& path) {
   const pc::Image* picture = &image;
   if (options.fourThree) {
     StretchToFourThree(image, shown);
+    picture = &shown;
+  } else if (options.videoSize) {
+    pc::ScaleNearest(image, options.videoWidth, options.videoHeight, shown);
     picture = &shown;
   }
   std::string why;

@@ -22,7 +22,3 @@ set(PERMAFROST_WINDOW_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/window_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_screenshot.cpp)
-# The window's picture is mixed in 16-bit lanes many at a time; GCC's -O2
-# leaves such loops scalar. Integer arithmetic only: the pictures are the same.
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/scale.cpp PROPERTIES
-  COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-fvect-cost-model=dynamic>")

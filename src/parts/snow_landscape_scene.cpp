@@ -8,7 +8,7 @@
 #include "display/graphics.h"
 #include "driver/random.h"
 #include "parts/snow_landscape_internal.h"
-#include "platform/pc.h"
+#include "platform/key_codes.h"
 
 namespace parts::snow_landscape {
 namespace {

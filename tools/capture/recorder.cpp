@@ -1,21 +1,14 @@
 #include "capture/recorder.h"
 
-#include <zlib.h>
-
 #include <cinttypes>
 #include <filesystem>
 
-#include "driver/music_time.h"
-#include "driver/random.h"
+#include "driver/frame_log.h"
 #include "imageio/png_write.h"
 #include "sound/sound.h"
 
 namespace capture {
 namespace {
-
-uint32_t Crc(const uint8_t* bytes, size_t size) {
-  return static_cast<uint32_t>(crc32(0L, bytes, static_cast<uInt>(size)));
-}
 
 std::string Numbered(const std::string& dir, uint64_t retrace, const char* extension) {
   char name[32];
@@ -101,11 +94,7 @@ void Recorder::OnFrame(const pc::Frame& frame) {
 }
 
 void Recorder::LogFrame(const pc::Frame& frame) {
-  const bool graphics = frame.mode == pc::kModeGraphics;
-  const uint32_t screen = graphics ? Crc(frame.videoMemory, pc::kVideoMemorySize)
-                                   : Crc(frame.textMemory, pc::kTextPageSize);
-  std::fprintf(log, "frame %" PRIu64 " mode=%s music=%u screen=%08x dac=%08x\n", frame.retrace,
-               graphics ? "13h" : "text", driver::GetMusicTime(), screen, Crc(frame.dac, 768));
+  std::fputs(driver::FrameLogLine(frame).text, log);
 }
 
 void Recorder::WriteRaw(const pc::Frame& frame) {
@@ -147,15 +136,12 @@ void Recorder::WriteVideoFrame(const pc::Frame& frame) {
 }
 
 void Recorder::OnLibraryOpened() {
-  if (log != nullptr) std::fprintf(log, "library seed=%08x\n", driver::RandomSeed);
+  if (log != nullptr) std::fputs(driver::LibraryLogLine().text, log);
 }
 
 void Recorder::OnRun(int run, bool start) {
   currentRun = run;
-  if (log == nullptr) return;
-  std::fprintf(log, "run %d %s retrace=%" PRIu64 " music=%u seed=%08x\n", run,
-               start ? "start" : "end", pc::M().retrace, driver::GetMusicTime(),
-               driver::RandomSeed);
+  if (log != nullptr) std::fputs(driver::RunLogLine(run, start).text, log);
 }
 
 void Recorder::OnAudio(const int16_t* samples, size_t count) {

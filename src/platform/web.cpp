@@ -15,11 +15,14 @@
 namespace pc {
 namespace {
 
+// The page's side, in JavaScript (kept as written).
+// clang-format off
 EM_JS(double, JsClockMs, (), { return Module.page.clockMs(); });
 EM_JS(int, JsPaused, (), { return Module.page.paused() ? 1 : 0; });
 EM_ASYNC_JS(void, JsWaitForResume, (), { await Module.page.resumed(); });
-EM_JS(void, JsWaitsForKey, (int waiting), { Module.page.waitsForKey(waiting != = 0); });
+EM_JS(void, JsWaitsForKey, (int waiting), { Module.page.waitsForKey(waiting != 0); });
 EM_JS(double, JsInputCount, (), { return Module.page.inputCount(); });
+// clang-format on
 
 constexpr double kRetraceMs = 1000.0 * kRetraceNumerator / kRetraceDenominator;
 

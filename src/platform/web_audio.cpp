@@ -12,6 +12,8 @@
 namespace pc {
 namespace {
 
+// The page's side, in JavaScript (kept as written).
+// clang-format off
 EM_JS(int, JsAudioAvailable, (), { return Module.page.audio.available() ? 1 : 0; });
 EM_JS(int, JsAudioOpen, (uint32_t rate), { return Module.page.audio.open(rate) ? 1 : 0; });
 EM_JS(void, JsAudioClose, (), { Module.page.audio.close(); });
@@ -19,6 +21,7 @@ EM_JS(void, JsAudioClose, (), { Module.page.audio.close(); });
 EM_JS(double, JsAudioAhead, (), { return Module.page.audio.ahead(); });
 EM_JS(void, JsAudioSchedule, (const int16_t* frames, uint32_t count), {
   Module.page.audio.schedule(HEAP16.subarray(frames >> 1, (frames >> 1) + count * 2), count);
+  // clang-format on
 });
 
 // The scheduled sound stays this far ahead of what is heard: more than the

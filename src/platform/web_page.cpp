@@ -14,10 +14,13 @@
 namespace pc {
 namespace {
 
+// The page's side, in JavaScript (kept as written).
+// clang-format off
 EM_JS(size_t, JsQueryBytes, (), { return lengthBytesUTF8(location.search); });
 EM_JS(void, JsQuery, (char* out, size_t size), { stringToUTF8(location.search, out, size); });
 EM_JS(void, JsFinished, (int status, const char* log, size_t length, double frames, uint32_t crc),
-      { Module.page.finished(status, UTF8ToString(log, length), {frames, crc : crc >>> 0}); });
+      { Module.page.finished(status, UTF8ToString(log, length), { frames, crc: crc >>> 0 }); });
+// clang-format on
 
 }  // namespace
 

@@ -58,3 +58,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint32_t* web_present() {
   screen.picture[2] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(screen.rgba.data()));
   return screen.picture;
 }
+
+// The text page of the machine now (80 x 25 cells of character and
+// attribute), for a look at what the text screen says.
+extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* web_text_page() { return pc::M().textMemory.data(); }

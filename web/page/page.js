@@ -73,6 +73,8 @@
     open: false,
     muted: false,
     playing: new Set(),
+    scheduledSeconds: 0,  // all the sound handed over
+    peak: 0,              // its largest sample
 
     available: () => typeof AudioContextType === 'function',
 
@@ -140,10 +142,14 @@
       const buffer = this.context.createBuffer(2, count, this.rate);
       const left = buffer.getChannelData(0);
       const right = buffer.getChannelData(1);
+      let peak = this.peak;
       for (let i = 0; i < count; i++) {
         left[i] = samples[2 * i] / 32768;
         right[i] = samples[2 * i + 1] / 32768;
+        peak = Math.max(peak, Math.abs(samples[2 * i]), Math.abs(samples[2 * i + 1]));
       }
+      this.peak = peak;
+      this.scheduledSeconds += count / this.rate;
       const node = this.context.createBufferSource();
       node.buffer = buffer;
       node.connect(this.gain);
@@ -374,6 +380,30 @@
   function write(line) {
     output += `${line}\n`;
   }
+
+  // A look inside, for people and tests: the text screen's lines (printable
+  // ASCII, other characters as '.') and the state of the sound.
+  window.textScreen = () => {
+    if (!ready) return [];
+    const cells = Module.HEAPU8.subarray(Module._web_text_page(), Module._web_text_page() + 4000);
+    const lines = [];
+    for (let row = 0; row < 25; row++) {
+      let line = '';
+      for (let column = 0; column < 80; column++) {
+        const c = cells[(row * 80 + column) * 2];
+        line += c >= 32 && c < 127 ? String.fromCharCode(c) : c === 0 ? ' ' : '.';
+      }
+      lines.push(line.trimEnd());
+    }
+    return lines;
+  };
+  window.pageAudio = () => ({
+    state: audio.context === null ? 'none' : audio.context.state,
+    open: audio.open,
+    muted: audio.muted,
+    scheduledSeconds: audio.scheduledSeconds,
+    peak: audio.peak,
+  });
 
   window.Module = {
     page,

@@ -18,8 +18,12 @@ fi
 ./scripts/install-web-deps.sh build-web
 ./scripts/build-web-libopenmpt.sh build-web
 
-emcmake cmake -S web -B build-web/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+mkdir -p build-web/cmake
+if ! emcmake cmake -S web -B build-web/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DPERMAFROST_NATIVE_BUILD="$PWD/build" -DPERMAFROST_LIBOPENMPT="$PWD/build-web/libopenmpt" \
-  -DPERMAFROST_SITE="$site" >/dev/null
+  -DPERMAFROST_SITE="$site" > build-web/cmake/configure.log 2>&1; then
+  cat build-web/cmake/configure.log >&2
+  exit 1
+fi
 cmake --build build-web/cmake -j "$jobs"
 echo "The site is in $site"

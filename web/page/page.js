@@ -217,7 +217,7 @@
     // For the tests and the figures: what was drawn, and when the first frame was.
     window.pageFrames = (window.pageFrames ?? 0) + 1;
     window.pageImage = { width, height };
-    if (window.firstFrameMs === undefined) window.firstFrameMs = performance.now() - started;
+    if (window.firstFrameMs === undefined) window.firstFrameMs = performance.now();  // since navigation
   }
 
   function toggleFullscreen() {
@@ -288,7 +288,7 @@
   function showState() {
     if (checking) return;
     const parts = [];
-    if (pauses.has('key')) parts.push('Paused (P goes on)');
+    if (pauses.has('key')) parts.push('Paused (P to go on)');
     if (audio.muted) parts.push('Muted (M)');
     status.textContent = parts.length > 0 ? parts.join(' · ') : ended ? 'Ended' : 'Running';
   }

@@ -23,6 +23,8 @@
   let inputs = 0;     // keys and taps handed to the program
   let waitingForKey = false;
   let image = null;
+  let soundBlocked = false;  // the sound is open but the browser has not let it start
+  let heldSince = null;
   const started = performance.now();
 
   if (checking) document.title = 'running';
@@ -198,6 +200,14 @@
   function present() {
     requestAnimationFrame(present);
     files.hidden = checking || ended || !waitingForKey;
+    // A context that stays suspended (not by the pause) for a second.
+    const held = audio.open && audio.context.state === 'suspended' && pauses.size === 0;
+    if (!held) heldSince = null; else if (heldSince === null) heldSince = performance.now();
+    const blocked = held && performance.now() - heldSince > 1000;
+    if (blocked !== soundBlocked) {
+      soundBlocked = blocked;
+      say(blocked ? 'The browser holds the sound back: press a key or tap the screen.' : '');
+    }
     if (!ready) return;
     const picture = Module._web_present();
     if (picture === 0) return;
@@ -286,7 +296,10 @@
   }
 
   function showState() {
-    if (checking) return;
+    if (checking) {
+      status.textContent = `Checking mode: ${document.title}`;
+      return;
+    }
     const parts = [];
     if (pauses.has('key')) parts.push('Paused (P to go on)');
     if (audio.muted) parts.push('Muted (M)');
@@ -370,6 +383,7 @@
       window.exitStatus = exitStatus;
       if (checking) {
         document.title = `done ${exitStatus}`;
+        showState();
         return;
       }
       showState();
@@ -424,4 +438,7 @@
 
   fit();
   requestAnimationFrame(present);
+  if (location.protocol === 'file:') {
+    say('This page must come from a web server: ./run.sh --web serves it, any static host will.');
+  }
 })();

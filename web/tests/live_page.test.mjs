@@ -213,7 +213,18 @@ async function dropFile(page, path, name) {
   }, bytes, name);
 }
 
+// The library with one entry's name changed: that entry is missing.
+function withoutEntry(lib, name) {
+  const copy = Buffer.from(lib);
+  const at = copy.indexOf(Buffer.from(name, 'latin1'));
+  assert.ok(at > 0, `no ${name} in the library`);
+  copy[at] = 'Q'.charCodeAt(0);
+  return copy;
+}
+
 const damages = [
+  { name: 'a library without the sample picked', file: 'DEMO.LIB',
+    bytes: (lib) => withoutEntry(lib, 'NY-HLOP.SMP'), give: pickFile },
   { name: 'a damaged library picked', file: 'DEMO.LIB', bytes: (lib) => lib.subarray(0, 100),
     give: pickFile },
   { name: 'a bad module dropped', file: 'mine.s3m', role: 'TUNDRA-1.S3M',

@@ -11,6 +11,12 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+# The web page: the site built with Emscripten, then tested in headless
+# Chromium: the checking mode against the native capture, and the live page.
+./scripts/build-web.sh
+PERMAFROST_CAPTURE=build/tools/capture/permafrost-capture PERMAFROST_DATA=build/data \
+  node --test web/tests/
+
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPERMAFROST_SANITIZE=ON -DPERMAFROST_BENCH=OFF
 cmake --build build-sanitize -j "$jobs"

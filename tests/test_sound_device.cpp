@@ -9,6 +9,7 @@
 #include "pulling_backend.h"
 #include "sound/output.h"
 #include "sound/row_log.h"
+#include "sound/stream.h"
 #include "sound/system.h"
 #include "sound_fixture.h"
 
@@ -179,6 +180,55 @@ TEST_F(SoundDevice, BurstsAndStopWhileTheAudioThreadRuns) {
   sound::FreeModule(module);
   sound::Close();
   EXPECT_TRUE(sound::System.modules.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A backend that pulls only when told, and schedules its sound further
+// ahead than one buffer (as the web page does).
+struct SchedulingBackend : pc::HeadlessBackend {
+  pc::AudioRequest opened;
+  uint32_t ahead = 0;
+  pc::BackendOffers Offers() const override { return {.realClock = true, .audioOutputs = true}; }
+  pc::AudioOutputs ListAudioOutputs() override { return {true, true, {}}; }
+  bool OpenAudio(const pc::AudioRequest& request) override {
+    opened = request;
+    return true;
+  }
+  uint32_t AudioFramesAhead() const override { return ahead; }
+};
+
+uint64_t fakeMicros = 0;
+
+struct ScheduledSound : SoundShow {
+  SchedulingBackend device;
+  void SetUp() override {
+    SoundShow::SetUp();
+    pc::SetBackend(&device);
+    sound::SetClock([](void*) { return fakeMicros; }, nullptr);
+  }
+  void TearDown() override {
+    sound::SetClock(nullptr, nullptr);
+    SoundShow::TearDown();
+  }
+};
+
+TEST_F(ScheduledSound, ABufferIsHeardAfterWhatTheBackendStillPlays) {
+  Save(TestSong(4, 6, 125, 1, {0}));
+  StartMusic(44100);
+  std::vector<int16_t> buffer(device.opened.bufferFrames * 2);
+  for (const uint32_t ahead : {0u, 4410u, 9000u}) {
+    device.ahead = ahead;
+    fakeMicros += 1000000;
+    const uint32_t first = sound::Stream.frame;
+    device.opened.pull(buffer.data(), device.opened.bufferFrames, device.opened.context);
+    const uint64_t anchor = sound::Output.anchor.load();
+    EXPECT_EQ(anchor >> 32, first);
+    const uint64_t heardAt = fakeMicros + uint64_t{256 + ahead} * 1000000 / 44100;
+    EXPECT_EQ(static_cast<uint32_t>(anchor), static_cast<uint32_t>(heardAt)) << ahead;
+  }
 }
 
 }  // namespace

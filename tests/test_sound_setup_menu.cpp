@@ -118,6 +118,11 @@ TEST_F(SetupMenu, BackendOutputsWithTheDefaultFirstAndNoSoundLast) {
       {"none found", {true, false, {}}, {}, {"No Sound"}, 0},
       {"a default it cannot list", {true, true, {}}, {}, {"System default", "No Sound"}, 0},
       {"no sound at all", {false, false, {}}, {}, {"No Sound"}, 0},
+      {"a default of its own name",
+       {true, true, {}, "Browser audio"},
+       {},
+       {"Browser audio", "No Sound"},
+       0},
   };
   for (const Case& c : cases) {
     PullingBackend outputs;

@@ -7,6 +7,7 @@ set(PERMAFROST_DRIVER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/show_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/timeline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/music_time.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame_log.cpp
   ${PERMAFROST_RANDOM_SOURCES})
 # The program's entry: the window backend running the driver.
 set(PERMAFROST_ENTRY_SOURCES ${CMAKE_CURRENT_LIST_DIR}/main.cpp)

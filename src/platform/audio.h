@@ -28,6 +28,8 @@ struct AudioOutputs {
   bool running = false;  // the system's sound runs: its default output can be asked for
   bool found = false;    // it reports an output, or has a default it cannot list
   std::vector<std::string> names;
+  // What the menu calls the system's default output.
+  std::string defaultLabel = "System default";
 };
 
 // What a backend offers. The sound system asks this, never which backend it is.

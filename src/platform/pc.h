@@ -80,6 +80,10 @@ struct Backend {
   // they render.
   virtual void LockAudio() {}
   virtual void UnlockAudio() {}
+  // Frames the output still plays before the buffer a pull fills, beyond the
+  // one buffer every pull counts on (a page's sound, scheduled further
+  // ahead). Asked by each pull, on the thread that pulls.
+  virtual uint32_t AudioFramesAhead() const { return 0; }
 };
 
 Machine& M();

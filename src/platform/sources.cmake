@@ -22,3 +22,15 @@ set(PERMAFROST_WINDOW_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/window_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_screenshot.cpp)
+# The web page's backends (Emscripten's): the live page, its picture and
+# sound, the checking mode. Built by web/CMakeLists.txt alone.
+set(PERMAFROST_WEB_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/web.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/web_audio.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/web_check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/web_page.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/web_screen.cpp)
+# The web page's tables in plain C++ (its keys, its parameters), tested natively too.
+set(PERMAFROST_WEB_TABLE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/web_keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/web_params.cpp)

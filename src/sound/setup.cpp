@@ -33,7 +33,7 @@ size_t FindSelected(const DeviceList& list, const SetupValues& values) {
 // The default is offered only when there is a device behind it.
 void AddOutputs(DeviceList& list, const pc::AudioOutputs& outputs) {
   if (!outputs.running || !outputs.found) return;
-  list.entries.push_back({"System default", DeviceChoice::kSystemDefault, ""});
+  list.entries.push_back({outputs.defaultLabel, DeviceChoice::kSystemDefault, ""});
   for (const std::string& name : outputs.names) {
     list.entries.push_back({TextModeLabel(name.c_str()), DeviceChoice::kNamed, name});
   }

@@ -1,7 +1,5 @@
 #include "capture/recorder.h"
 
-#include <zlib.h>
-
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
@@ -11,8 +9,8 @@
 #include "capture/write_all.h"
 #include "driver/driver.h"
 #include "driver/exit_status.h"
+#include "driver/frame_log.h"
 #include "driver/music_time.h"
-#include "driver/random.h"
 #include "imageio/png_write.h"
 #include "platform/scale.h"
 #include "sound/song_length.h"
@@ -23,10 +21,6 @@ namespace capture {
 volatile std::sig_atomic_t StopSignal = 0;
 
 namespace {
-
-uint32_t Crc(const uint8_t* bytes, size_t size) {
-  return static_cast<uint32_t>(crc32(0L, bytes, static_cast<uInt>(size)));
-}
 
 std::string Numbered(const std::string& dir, uint64_t retrace, const char* extension) {
   char name[32];
@@ -163,14 +157,7 @@ void Recorder::WriteLog(const char* line) {
 }
 
 void Recorder::LogFrame(const pc::Frame& frame) {
-  const bool graphics = frame.mode == pc::kModeGraphics;
-  const uint32_t screen = graphics ? Crc(frame.videoMemory, pc::kVideoMemorySize)
-                                   : Crc(frame.textMemory, pc::kTextPageSize);
-  char line[128];
-  std::snprintf(line, sizeof line, "frame %" PRIu64 " mode=%s music=%u screen=%08x dac=%08x\n",
-                frame.retrace, graphics ? "13h" : "text", driver::GetMusicTime(), screen,
-                Crc(frame.dac, 768));
-  WriteLog(line);
+  WriteLog(driver::FrameLogLine(frame).text);
 }
 
 void Recorder::WriteRaw(const pc::Frame& frame) {
@@ -232,22 +219,14 @@ void Recorder::WriteVideoFrame(const pc::Frame& frame) {
 }
 
 void Recorder::OnLibraryOpened() {
-  if (log == nullptr) return;
-  char line[64];
-  std::snprintf(line, sizeof line, "library seed=%08x\n", driver::RandomSeed);
-  WriteLog(line);
+  if (log != nullptr) WriteLog(driver::LibraryLogLine().text);
 }
 
 void Recorder::OnRun(int run, bool start) {
   currentRun = run;
   song.OnRun(run, start, audioFrames);
   if (start && songSeconds == 0) songSeconds = sound::SongLengthSeconds(driver::SongModule);
-  if (log == nullptr) return;
-  char line[128];
-  std::snprintf(line, sizeof line, "run %d %s retrace=%" PRIu64 " music=%u seed=%08x\n", run,
-                start ? "start" : "end", pc::M().retrace, driver::GetMusicTime(),
-                driver::RandomSeed);
-  WriteLog(line);
+  if (log != nullptr) WriteLog(driver::RunLogLine(run, start).text);
 }
 
 void Recorder::OnAudio(const int16_t* samples, size_t count) {

@@ -90,6 +90,14 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
     console.error('usage: node serve.mjs FOLDER [PORT]');
     process.exit(64);
   }
-  const { url } = await serve(folder, Number(port ?? 8000));
-  console.log(`Serving ${resolve(folder)} at ${url}`);
+  try {
+    const { url } = await serve(folder, Number(port ?? 8000));
+    console.log(`Serving ${url}`);
+    console.log(`(the folder ${resolve(folder)}; Ctrl+C ends)`);
+  } catch (error) {
+    console.error(error.code === 'EADDRINUSE'
+      ? `Port ${port ?? 8000} is taken: choose another (--port N)`
+      : `Cannot serve on port ${port ?? 8000}: ${error.message}`);
+    process.exit(73);
+  }
 }

@@ -1,0 +1,23 @@
+// The lines of the frame log: what the capture writes with --log and the web
+// page's checking mode hands over, one format for both.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pc.h"
+
+namespace driver {
+
+// One line of the log, ending in a newline; no allocation.
+struct LogLine {
+  char text[128];
+};
+
+// "frame N mode=... music=... screen=... dac=...": the retrace's picture.
+LogLine FrameLogLine(const pc::Frame& frame);
+// "library seed=...": the seed that the library's load left.
+LogLine LibraryLogLine();
+// "run N start|end retrace=... music=... seed=...".
+LogLine RunLogLine(int run, bool start);
+
+}  // namespace driver

@@ -54,7 +54,6 @@ int RunCheck(const pc::PageParams& params) {
 
 int RunLive() {
   driver::ResetShowState();
-  sound::SetClock(&pc::PageClockMicros, nullptr);
   return pc::RunInPage(&driver::RunProgram);
 }
 

@@ -61,6 +61,8 @@ struct PageBackend : Backend {
     while (JsInputCount() == seen && !ShutdownRequested()) WaitRetrace();
   }
 
+  // The page's clock, which stands still while the show is paused or hidden.
+  uint64_t ClockMicros() override { return static_cast<uint64_t>(JsClockMs() * 1000.0); }
   BackendOffers Offers() const override { return {.realClock = true, .audioOutputs = true}; }
   AudioOutputs ListAudioOutputs() override {
     AudioOutputs outputs;
@@ -74,8 +76,6 @@ struct PageBackend : Backend {
 };
 
 }  // namespace
-
-uint64_t PageClockMicros(void*) { return static_cast<uint64_t>(JsClockMs() * 1000.0); }
 
 int RunInPage(Program program) {
   static PageBackend backend;

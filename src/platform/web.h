@@ -20,11 +20,10 @@ using Program = int (*)();
 // The page's address after the '?' (empty without parameters).
 std::string QueryOfPage();
 
-// Runs `program` live in the page and returns its exit status.
+// Runs `program` live in the page and returns its exit status. The page's
+// clock stands still while the show is paused (a hidden page, the P key), so
+// that picture and sound resume in step.
 int RunInPage(Program program);
-// The page's clock in microseconds: it stands still while the show is
-// paused (a hidden page, the P key), so that picture and sound resume in step.
-uint64_t PageClockMicros(void* context);
 
 // Runs `program` on the headless machine with the key script and shutdown
 // retrace, giving the page a moment now and then; returns its exit status.

@@ -121,12 +121,10 @@ test('Enter, Enter starts the show: the loading screen, then the first run with 
   }
 });
 
-test('taps start the show too, and the arrow keys reach the menu', async () => {
+test('a tap starts the show too, and the arrow keys reach the menu', async () => {
   const { page, errors, close } = await openMenu();
   try {
-    await page.keyboard.press('ArrowDown');  // No Sound
-    await page.click('#screen');
-    await waitFor(page, () => window.textScreen().some((l) => l.includes('Mixing Rate')));
+    await page.keyboard.press('ArrowDown');  // No Sound, which asks for no mixing rate
     await page.click('#screen');
     await waitFor(page, () => window.pageImage.width === 320);
     const audio = await page.evaluate(() => window.pageAudio());

@@ -22,6 +22,8 @@ const runs = [
   { name: 'No Sound from the menu', query: '?capture&menu=down,enter,enter&until=3000',
     args: ['--menu', 'down,enter,enter', '--until', '3000'] },
   { name: 'Esc in the menu', query: '?capture&menu=esc', args: ['--menu', 'esc'] },
+  { name: 'a pause', query: '?capture&keys=200:pause,400:pause&until=1500',
+    args: ['--keys', '200:pause,400:pause', '--until', '1500'] },
 ];
 
 for (const run of runs) {

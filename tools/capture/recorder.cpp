@@ -1,7 +1,5 @@
 #include "capture/recorder.h"
 
-#include <zlib.h>
-
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "driver/music_time.h"
 #include "driver/random.h"
 #include "imageio/png_write.h"
+#include "platform/crc32.h"
 #include "sound/song_length.h"
 #include "sound/sound.h"
 
@@ -23,9 +22,7 @@ volatile std::sig_atomic_t StopSignal = 0;
 
 namespace {
 
-uint32_t Crc(const uint8_t* bytes, size_t size) {
-  return static_cast<uint32_t>(crc32(0L, bytes, static_cast<uInt>(size)));
-}
+uint32_t Crc(const uint8_t* bytes, size_t size) { return pc::Crc32(0, bytes, size); }
 
 std::string Numbered(const std::string& dir, uint64_t retrace, const char* extension) {
   char name[32];

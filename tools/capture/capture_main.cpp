@@ -75,9 +75,13 @@ int Record(const capture::Options& options) {
   Session session{recorder, progress};
   pc::AddRetraceListener(&OnFrame, &session, 100);
   driver::SetTimelineHooks(Hooks(session));
-  sound::SetCaptureSink([](const int16_t* frames, size_t count,
-                           void* c) { static_cast<Session*>(c)->recorder.OnAudio(frames, count); },
-                        &session);
+  if (recorder.WantsSound()) {
+    sound::SetCaptureSink(
+        [](const int16_t* frames, size_t count, void* c) {
+          static_cast<Session*>(c)->recorder.OnAudio(frames, count);
+        },
+        &session);
+  }
 
   const int status = driver::RunProgram();
   progress.Finish();

@@ -81,6 +81,8 @@ bool Recorder::Open(uint32_t sampleRate) {
   return true;
 }
 
+bool Recorder::WantsSound() const { return !options.wav.empty() || !options.video.empty(); }
+
 bool Recorder::Close(const pc::Frame& last) {
   if (!options.screenshot.empty() && !screenshotTaken && stopStatus == 0) {
     if (!options.screenshotAt) {
@@ -145,7 +147,8 @@ void Recorder::Watch(const pc::Frame& frame) {
                                                ", before the show's end");
   }
   const std::string songEnd =
-      song.Check(driver::GetMusicTime(), audioFrames, sound::CaptureSampleRate(), songSeconds);
+      song.Check(driver::GetMusicTime(), sound::CaptureTrackFrames(frame.retrace),
+                 sound::CaptureSampleRate(), songSeconds);
   if (!songEnd.empty()) Stop(driver::kExitMessage, songEnd);
   if (!options.untilGiven && frame.retrace >= kRetraceCeiling) {
     Stop(driver::kExitMessage, "the show had not ended by retrace " +
@@ -233,7 +236,7 @@ void Recorder::OnLibraryOpened() {
 
 void Recorder::OnRun(int run, bool start) {
   currentRun = run;
-  song.OnRun(run, start, audioFrames);
+  song.OnRun(run, start, sound::CaptureTrackFrames(pc::M().retrace));
   if (start && songSeconds == 0) songSeconds = sound::SongLengthSeconds(driver::SongModule);
   if (log == nullptr) return;
   char line[128];
@@ -244,7 +247,6 @@ void Recorder::OnRun(int run, bool start) {
 }
 
 void Recorder::OnAudio(const int16_t* samples, size_t count) {
-  audioFrames += count;
   if (stopStatus != 0) return;
   errno = 0;
   if (!wav.Write(samples, count)) StopOnFailedWrite(SoundTrackPath(options));

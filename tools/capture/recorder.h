@@ -35,7 +35,6 @@ struct Recorder {
   std::vector<int> columnMap, rowMap;
   int mapWidth = 0, mapHeight = 0;
   int currentRun = 0;
-  uint64_t audioFrames = 0;  // sound frames handed over so far
   uint64_t lastRetrace = 0;
   bool screenshotTaken = false;
   // The first reason to stop early, with the status the capture exits with.
@@ -54,6 +53,9 @@ struct Recorder {
   void OnLibraryOpened();
   void OnRun(int run, bool start);
   void OnAudio(const int16_t* frames, size_t count);
+  // An output takes the sound track (else the sound system runs its clock
+  // alone).
+  bool WantsSound() const;
 
  private:
   void Stop(int status, const std::string& why);

@@ -95,20 +95,22 @@ __attribute__((target("pclmul,sse2"))) uint32_t Reduce(__m128i x) {
 }
 
 // The register form over `blocks` whole blocks of 64 bytes (at least one).
+// The four lanes are separate variables so that they stay in registers and
+// their multiplies overlap.
 __attribute__((target("pclmul,sse2"))) uint32_t FoldBlocks(uint32_t crc, const uint8_t* data,
                                                            size_t blocks) {
-  __m128i lane[4];
-  for (int i = 0; i < 4; ++i) lane[i] = Load(data + 16 * i);
-  lane[0] = _mm_xor_si128(lane[0], _mm_cvtsi32_si128(static_cast<int>(crc)));
+  __m128i a = _mm_xor_si128(Load(data), _mm_cvtsi32_si128(static_cast<int>(crc)));
+  __m128i b = Load(data + 16), c = Load(data + 32), d = Load(data + 48);
   const __m128i k512 = Constants(kFold512);
-  for (size_t b = 1; b < blocks; ++b) {
+  for (size_t n = 1; n < blocks; ++n) {
     data += kBlock;
-    for (int i = 0; i < 4; ++i) lane[i] = Fold(lane[i], k512, Load(data + 16 * i));
+    a = Fold(a, k512, Load(data));
+    b = Fold(b, k512, Load(data + 16));
+    c = Fold(c, k512, Load(data + 32));
+    d = Fold(d, k512, Load(data + 48));
   }
   const __m128i k128 = Constants(kFold128);
-  __m128i x = lane[0];
-  for (int i = 1; i < 4; ++i) x = Fold(x, k128, lane[i]);
-  return Reduce(x);
+  return Reduce(Fold(Fold(Fold(a, k128, b), k128, c), k128, d));
 }
 
 uint32_t Clmul(uint32_t crc, const uint8_t* data, size_t size) {

@@ -232,10 +232,28 @@ TEST_F(Capture, WholeShowRunsItsSeventeenRunsToTheirEndTimes) {
   EXPECT_EQ(wavBytes / 4, retraces * rate * 1796 / 125875);
 }
 
+// The second one writes its outputs on the show's own thread: the same log,
+// raw frames and PNGs.
 TEST_F(Capture, TwoCapturesGiveIdenticalLogs) {
-  ASSERT_EQ(RunCapture({"--log", File("a.log").string(), "--until", "3000"}), 0);
-  ASSERT_EQ(RunCapture({"--log", File("b.log").string(), "--until", "3000"}), 0);
+  for (const char* run : {"a", "b"}) {
+    std::vector<std::string> args = {"--log",   File(run + std::string(".log")).string(),
+                                     "--raw",   File(run + std::string("raw")).string(),
+                                     "--png",   File(run + std::string("png")).string(),
+                                     "--every", "97",
+                                     "--until", "3000"};
+    if (std::string(run) == "b") args.push_back("--serial");
+    ASSERT_EQ(RunCapture(args), 0) << run;
+  }
   EXPECT_EQ(ReadLog(File("a.log")).lines, ReadLog(File("b.log")).lines);
+  size_t files = 0;
+  for (const char* folder : {"raw", "png"}) {
+    for (const fs::directory_entry& e : fs::directory_iterator(File(std::string("a") + folder))) {
+      const fs::path other = File(std::string("b") + folder) / e.path().filename();
+      ASSERT_TRUE(ReadText(e.path()) == ReadText(other)) << other;
+      ++files;
+    }
+  }
+  EXPECT_GT(files, 2900u);
 }
 
 TEST_F(Capture, EscOncePerRunEndsTheShowEarlyAndLeavesTheMusicAlone) {
@@ -470,6 +488,55 @@ TEST_F(Capture, ScreenshotsOfARetraceOrOfTheLastScreen) {
     ASSERT_GE(bytes.size(), 24u);
     EXPECT_EQ(Be32(bytes, 16), c.width);
     EXPECT_EQ(Be32(bytes, 20), c.height);
+  }
+}
+
+// The archive decodes to exactly the frames shown: each mode 13h pixel as 9 x
+// 2 pixels of 2880 x 400, its colour the DAC's through the 6-to-8-bit
+// mapping, every retrace from the first a frame; shown 4:3, with FLAC sound.
+TEST_F(Capture, TheLosslessArchiveDecodesToTheRawFrames) {
+  const std::string archive = File("a.mkv").string();
+  std::string error;
+  ASSERT_EQ(Run({"--lossless", archive, "--raw", File("raw").string(), "--until", "500"}, error), 0)
+      << error;
+  EXPECT_FALSE(fs::exists(archive + ".picture.mkv"));
+  EXPECT_FALSE(fs::exists(archive + ".sound.wav"));
+  const std::string probe =
+      "ffprobe -v error -show_entries stream=codec_name,display_aspect_ratio "
+      "-of csv=p=0 " +
+      archive + " > " + File("probe").string();
+  ASSERT_EQ(std::system(probe.c_str()), 0);
+  EXPECT_EQ(ReadText(File("probe")), "h264,4:3\nflac\n");
+
+  const uint64_t retraces[] = {120, 333, 499};
+  std::string select;
+  for (const uint64_t r : retraces)
+    select += (select.empty() ? "" : "+") + ("eq(n\\," + std::to_string(r - 1) + ")");
+  const std::string decode = "ffmpeg -nostdin -v error -i " + archive + " -vf \"select='" + select +
+                             "'\" -vsync 0 -f rawvideo -pix_fmt rgb24 " +
+                             File("frames.rgb").string();
+  ASSERT_EQ(std::system(decode.c_str()), 0);
+  const std::string frames = ReadText(File("frames.rgb"));
+  constexpr size_t kFrameBytes = 2880 * 400 * 3;
+  ASSERT_EQ(frames.size(), std::size(retraces) * kFrameBytes);
+  for (size_t f = 0; f < std::size(retraces); ++f) {
+    char name[32];
+    std::snprintf(name, sizeof name, "raw/%06lu.raw", static_cast<unsigned long>(retraces[f]));
+    const std::string raw = ReadText(File(name));
+    ASSERT_EQ(raw.size(), 64000u + 768u) << name;
+    size_t differing = 0;
+    for (size_t y = 0; y < 400; ++y) {
+      for (size_t x = 0; x < 2880; ++x) {
+        const auto index = static_cast<uint8_t>(raw[(y / 2) * 320 + x / 9]);
+        for (size_t c = 0; c < 3; ++c) {
+          const auto dac = static_cast<uint8_t>(raw[64000 + index * 3 + c]);
+          const auto expected = static_cast<uint8_t>((dac << 2) | (dac >> 4));
+          differing +=
+              static_cast<uint8_t>(frames[f * kFrameBytes + (y * 2880 + x) * 3 + c]) != expected;
+        }
+      }
+    }
+    EXPECT_EQ(differing, 0u) << name;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "capture/capture_options.h"
@@ -71,6 +72,7 @@ int Record(const capture::Options& options) {
     recorder.Close(pc::CurrentFrame());
     return Fail(recorder.stopStatus, recorder.error);
   }
+  if (!options.serial && std::thread::hardware_concurrency() > 1) recorder.StartThread();
   capture::Progress progress(isatty(STDERR_FILENO) != 0);
   Session session{recorder, progress};
   pc::AddRetraceListener(&OnFrame, &session, 100);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "capture/picture.h"
 #include "capture/write_all.h"
 
 extern char** environ;
@@ -53,6 +54,26 @@ std::string WaitFor(pid_t pid) {
   return WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status)) : "stopped";
 }
 
+// How the pictures are encoded. The video to watch: flat colours and sharp
+// edges, scaled with whole source pixels (nearest), then 4:2:0.
+std::vector<std::string> EncodeArguments(VideoKind kind, int width, int height) {
+  if (kind == VideoKind::kLossless) {
+    return {"-c:v", "libx264rgb", "-qp", "0", "-preset", "ultrafast", "-aspect", "4:3"};
+  }
+  const std::string scale =
+      "scale=" + std::to_string(width) + ":" + std::to_string(height) + ":flags=neighbor";
+  return {"-vf",     scale + ",format=yuv420p",
+          "-c:v",    "libx264",
+          "-preset", "veryfast",
+          "-tune",   "animation",
+          "-crf",    "16"};
+}
+
+std::vector<std::string> MuxArguments(VideoKind kind) {
+  if (kind == VideoKind::kLossless) return {"-c:v", "copy", "-c:a", "flac"};
+  return {"-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart"};
+}
+
 }  // namespace
 
 std::string FindFfmpeg() {
@@ -68,19 +89,21 @@ std::string FindFfmpeg() {
   return {};
 }
 
-bool VideoOut::Start(const std::string& ffmpegPath, const std::string& outputPath, int width,
-                     int height) {
+bool VideoOut::Start(const std::string& ffmpegPath, const std::string& outputPath,
+                     VideoKind videoKind, int width, int height) {
+  kind = videoKind;
   ffmpeg = ffmpegPath;
   output = outputPath;
   pictureFile = outputPath + ".picture.mkv";
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-  const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  child = Spawn({ffmpeg,        "-nostdin", "-y",     "-loglevel", "error",   "-f",
-                 "rawvideo",    "-pix_fmt", "rgb24",  "-s",        size,      "-framerate",
-                 "125875/1796", "-i",       "pipe:0", "-c:v",      "libx264", "-preset",
-                 "veryfast",    "-crf",     "16",     "-pix_fmt",  "yuv420p", pictureFile},
-                fds[0], fds[1]);
+  const std::string size = std::to_string(kPictureWidth) + "x" + std::to_string(kPictureHeight);
+  std::vector<std::string> args = {ffmpeg, "-nostdin",   "-y",          "-loglevel", "error",
+                                   "-f",   "rawvideo",   "-pix_fmt",    "rgb24",     "-s",
+                                   size,   "-framerate", "125875/1796", "-i",        "pipe:0"};
+  for (std::string& a : EncodeArguments(kind, width, height)) args.push_back(std::move(a));
+  args.push_back(pictureFile);
+  child = Spawn(args, fds[0], fds[1]);
   close(fds[0]);
   if (child < 0) {
     close(fds[1]);
@@ -108,10 +131,11 @@ bool VideoOut::Finish(const std::string& soundTrack, std::string& error) {
   } else if (!encoder.empty()) {
     error = "ffmpeg could not encode the pictures of " + output + " (" + encoder + ")";
   } else {
-    const pid_t mux =
-        Spawn({ffmpeg, "-nostdin", "-y", "-loglevel", "error", "-i", pictureFile, "-i", soundTrack,
-               "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", output},
-              -1, -1);
+    std::vector<std::string> args = {ffmpeg, "-nostdin",  "-y", "-loglevel", "error",
+                                     "-i",   pictureFile, "-i", soundTrack};
+    for (std::string& a : MuxArguments(kind)) args.push_back(std::move(a));
+    args.push_back(output);
+    const pid_t mux = Spawn(args, -1, -1);
     const std::string muxer = mux >= 0 ? WaitFor(mux) : "could not start";
     if (!muxer.empty()) {
       error = "ffmpeg could not put the pictures and the sound together into " + output + " (" +

@@ -5,53 +5,57 @@
 namespace capture {
 namespace {
 
-void PutRgb(uint8_t* out, uint32_t pixel) {
-  out[0] = static_cast<uint8_t>(pixel >> 16);
-  out[1] = static_cast<uint8_t>(pixel >> 8);
-  out[2] = static_cast<uint8_t>(pixel);
+void PutPaletteEntry(uint8_t* palette, int index, uint32_t argb) {
+  std::memcpy(palette + index * 4, &argb, 4);  // the machine's byte order
 }
 
-// One source row widened `across` times, then copied to the `down` - 1
-// rows below it.
-void ExpandRow(const uint8_t* indices, const uint8_t (*colours)[3], int width, int across, int down,
-               uint8_t* out) {
-  uint8_t* p = out;
-  for (int x = 0; x < width; ++x) {
-    const uint8_t* c = colours[indices[x]];
-    for (int k = 0; k < across; ++k, p += 3) std::memcpy(p, c, 3);
-  }
-  const size_t rowBytes = size_t{kPictureWidth} * 3;
-  for (int k = 1; k < down; ++k) std::memcpy(out + k * rowBytes, out, rowBytes);
-}
-
-void ExpandGraphics(const pc::Frame& frame, uint8_t* rgb) {
-  uint8_t colours[256][3];
-  for (int i = 0; i < 256; ++i) {
-    for (int c = 0; c < 3; ++c) colours[i][c] = pc::DacTo8Bit(frame.dac[i * 3 + c]);
-  }
+// Mode 13h: the video memory's indices, each widened and doubled; the DAC
+// as the palette.
+void ExpandGraphics(const pc::Frame& frame, uint8_t* out) {
   constexpr int kAcross = kPictureWidth / 320, kDown = kPictureHeight / 200;
   for (int y = 0; y < 200; ++y) {
-    ExpandRow(frame.videoMemory + y * 320, colours, 320, kAcross, kDown,
-              rgb + size_t{kPictureWidth} * 3 * kDown * y);
+    uint8_t* row = out + size_t{kPictureWidth} * kDown * y;
+    const uint8_t* source = frame.videoMemory + y * 320;
+    for (int x = 0; x < 320; ++x) std::memset(row + x * kAcross, source[x], kAcross);
+    for (int k = 1; k < kDown; ++k) std::memcpy(row + k * kPictureWidth, row, kPictureWidth);
+  }
+  uint8_t* palette = out + kPictureIndexBytes;
+  for (int i = 0; i < 256; ++i) {
+    const uint8_t* dac = frame.dac + i * 3;
+    PutPaletteEntry(palette, i,
+                    0xFF000000u | uint32_t{pc::DacTo8Bit(dac[0])} << 16 |
+                        uint32_t{pc::DacTo8Bit(dac[1])} << 8 | pc::DacTo8Bit(dac[2]));
   }
 }
 
-void ExpandText(const pc::Frame& frame, pc::Image& image, uint8_t* rgb) {
+// Text: the rendered page, each colour it uses (at most the 16 of the
+// attribute palette) given an index as it first appears.
+void ExpandText(const pc::Frame& frame, pc::Image& image, uint8_t* out) {
   pc::RenderFrame(frame, image);
+  uint32_t colours[256];
+  int used = 0, last = 0;
   const int across = kPictureWidth / image.width;
-  uint8_t* p = rgb;
+  uint8_t* p = out;
   for (const uint32_t pixel : image.pixels) {
-    for (int k = 0; k < across; ++k, p += 3) PutRgb(p, pixel);
+    if (used == 0 || colours[last] != pixel) {
+      last = 0;
+      while (last < used && colours[last] != pixel) ++last;
+      if (last == used && used < 256) colours[used++] = pixel;
+    }
+    std::memset(p, last, across);
+    p += across;
   }
+  uint8_t* palette = out + kPictureIndexBytes;
+  for (int i = 0; i < 256; ++i) PutPaletteEntry(palette, i, i < used ? colours[i] : 0xFF000000u);
 }
 
 }  // namespace
 
-void ExpandFrame(const pc::Frame& frame, pc::Image& image, uint8_t* rgb) {
+void ExpandFrame(const pc::Frame& frame, pc::Image& image, uint8_t* out) {
   if (frame.mode == pc::kModeGraphics) {
-    ExpandGraphics(frame, rgb);
+    ExpandGraphics(frame, out);
   } else {
-    ExpandText(frame, image, rgb);
+    ExpandText(frame, image, out);
   }
 }
 

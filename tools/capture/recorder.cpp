@@ -76,6 +76,10 @@ bool Recorder::OpenVideo(VideoOut& out, const std::string& path, VideoKind kind,
     return false;
   }
   picture.resize(kPictureBytes);
+  if (kind == VideoKind::kWatch) {
+    yuvScale = MakeYuvScale(options.videoWidth, options.videoHeight);
+    yuv.resize(YuvBytes(yuvScale));
+  }
   return true;
 }
 
@@ -255,9 +259,11 @@ void Recorder::WritePng(const pc::Frame& frame, const std::string& path) {
 
 void Recorder::WriteVideoFrame(const pc::Frame& frame) {
   ExpandFrame(frame, image, picture.data());
+  if (!yuv.empty()) PictureToYuv(picture.data(), yuvScale, yuv.data());
   for (VideoOut* out : {&video, &archive}) {
+    const std::vector<uint8_t>& bytes = out == &video ? yuv : picture;
     errno = 0;
-    if (out->WriteFrame(picture.data(), picture.size()) || out->pipe < 0) continue;
+    if (out->WriteFrame(bytes.data(), bytes.size()) || out->pipe < 0) continue;
     FailOutput(driver::kExitWriteFailed,
                "cannot write " + out->output + ": ffmpeg stopped taking frames (" + Reason() + ")");
     return;

@@ -20,6 +20,7 @@
 #include "capture/song_watch.h"
 #include "capture/video_out.h"
 #include "capture/wav_writer.h"
+#include "capture/yuv_picture.h"
 #include "platform/pc.h"
 #include "platform/render.h"
 
@@ -37,6 +38,8 @@ struct Recorder {
   double songSeconds = 0;
   pc::Image image, shown;
   std::vector<uint8_t> picture;  // one frame for the videos (picture.h)
+  YuvScale yuvScale;             // the video to watch: its size and pixel maps
+  std::vector<uint8_t> yuv;      // one frame of it
   int currentRun = 0;
   uint64_t lastRetrace = 0;
   bool screenshotTaken = false;

@@ -59,11 +59,12 @@ std::string Size(int width, int height) {
 }
 
 // What the pipe carries and how it is encoded. The video to watch arrives
-// scaled and in 4:2:0 (yuv_picture.h); x264's superfast preset at quality 25
-// keeps the show's flat colours and sharp edges (luma SSIM about 0.99
-// against the archive) at about 7 Mbit/s, faster than real time on a few
-// cores; marked BT.601, as it was converted. The archive arrives as the
-// picture (pal8) and is kept as lossless RGB, shown 4:3.
+// scaled and in 4:2:0 (yuv_picture.h), marked BT.601 as it was converted;
+// x264's superfast preset is the one that keeps up with the show at
+// 1440 x 1080 on a few cores, and quality 25 holds the whole show at about
+// 11 Mbit/s with a luma SSIM of about 0.976 against the archive (the dense
+// snowfalls cost the most). The archive arrives as the picture (pal8) and is
+// kept as lossless RGB, shown 4:3.
 std::vector<std::string> EncodeArguments(VideoKind kind, int width, int height) {
   const std::vector<std::string> input = {"-f", "rawvideo", "-framerate", "125875/1796"};
   std::vector<std::string> args = {"-nostdin", "-y", "-loglevel", "error"};

@@ -491,13 +491,29 @@ TEST_F(Capture, ScreenshotsOfARetraceOrOfTheLastScreen) {
   }
 }
 
+// Decodes the archive's frames n (from 0) as 2880 x 400 RGB, one after another.
+std::string DecodeFrames(const std::string& archive, const std::vector<uint64_t>& numbers,
+                         const fs::path& out) {
+  std::string select;
+  for (const uint64_t n : numbers) {
+    select += (select.empty() ? "" : "+") + ("eq(n\\," + std::to_string(n) + ")");
+  }
+  const std::string decode = "ffmpeg -nostdin -v error -i " + archive + " -vf \"select='" + select +
+                             "'\" -vsync 0 -f rawvideo -pix_fmt rgb24 " + out.string();
+  return std::system(decode.c_str()) == 0 ? ReadText(out) : std::string();
+}
+
 // The archive decodes to exactly the frames shown: each mode 13h pixel as 9 x
 // 2 pixels of 2880 x 400, its colour the DAC's through the 6-to-8-bit
-// mapping, every retrace from the first a frame; shown 4:3, with FLAC sound.
+// mapping, each text pixel as 4 x 1, every retrace from the first a frame;
+// shown 4:3, with FLAC sound.
 TEST_F(Capture, TheLosslessArchiveDecodesToTheRawFrames) {
   const std::string archive = File("a.mkv").string();
   std::string error;
-  ASSERT_EQ(Run({"--lossless", archive, "--raw", File("raw").string(), "--until", "500"}, error), 0)
+  ASSERT_EQ(Run({"--lossless", archive, "--raw", File("raw").string(), "--screenshot", "10",
+                 File("text.png").string(), "--until", "500"},
+                error),
+            0)
       << error;
   EXPECT_FALSE(fs::exists(archive + ".picture.mkv"));
   EXPECT_FALSE(fs::exists(archive + ".sound.wav"));
@@ -508,16 +524,24 @@ TEST_F(Capture, TheLosslessArchiveDecodesToTheRawFrames) {
   ASSERT_EQ(std::system(probe.c_str()), 0);
   EXPECT_EQ(ReadText(File("probe")), "h264,4:3\nflac\n");
 
-  const uint64_t retraces[] = {120, 333, 499};
-  std::string select;
-  for (const uint64_t r : retraces)
-    select += (select.empty() ? "" : "+") + ("eq(n\\," + std::to_string(r - 1) + ")");
-  const std::string decode = "ffmpeg -nostdin -v error -i " + archive + " -vf \"select='" + select +
-                             "'\" -vsync 0 -f rawvideo -pix_fmt rgb24 " +
-                             File("frames.rgb").string();
-  ASSERT_EQ(std::system(decode.c_str()), 0);
-  const std::string frames = ReadText(File("frames.rgb"));
   constexpr size_t kFrameBytes = 2880 * 400 * 3;
+  // Retrace 10, in text mode, against its screenshot (720 x 400).
+  const std::string text = DecodeFrames(archive, {9}, File("text.rgb"));
+  const std::string shot = "ffmpeg -nostdin -v error -i " + File("text.png").string() +
+                           " -f rawvideo -pix_fmt rgb24 " + File("shot.rgb").string();
+  ASSERT_EQ(std::system(shot.c_str()), 0);
+  const std::string screen = ReadText(File("shot.rgb"));
+  ASSERT_EQ(text.size(), kFrameBytes);
+  ASSERT_EQ(screen.size(), 720u * 400 * 3);
+  size_t differing = 0;
+  for (size_t p = 0; p < 2880 * 400; ++p) {
+    const size_t source = (p / 2880) * 720 + (p % 2880) / 4;
+    for (size_t c = 0; c < 3; ++c) differing += text[p * 3 + c] != screen[source * 3 + c];
+  }
+  EXPECT_EQ(differing, 0u) << "the text screen";
+
+  const uint64_t retraces[] = {120, 333, 499};
+  const std::string frames = DecodeFrames(archive, {119, 332, 498}, File("frames.rgb"));
   ASSERT_EQ(frames.size(), std::size(retraces) * kFrameBytes);
   for (size_t f = 0; f < std::size(retraces); ++f) {
     char name[32];

@@ -233,10 +233,28 @@ TEST_F(Capture, WholeShowRunsItsSeventeenRunsToTheirEndTimes) {
   EXPECT_EQ(wavBytes / 4, retraces * rate * 1796 / 125875);
 }
 
+// The second one writes its outputs on the show's own thread: the same log,
+// raw frames and PNGs.
 TEST_F(Capture, TwoCapturesGiveIdenticalLogs) {
-  ASSERT_EQ(RunCapture({"--log", File("a.log").string(), "--until", "3000"}), 0);
-  ASSERT_EQ(RunCapture({"--log", File("b.log").string(), "--until", "3000"}), 0);
+  for (const char* run : {"a", "b"}) {
+    std::vector<std::string> args = {"--log",   File(run + std::string(".log")).string(),
+                                     "--raw",   File(run + std::string("raw")).string(),
+                                     "--png",   File(run + std::string("png")).string(),
+                                     "--every", "97",
+                                     "--until", "3000"};
+    if (std::string(run) == "b") args.push_back("--serial");
+    ASSERT_EQ(RunCapture(args), 0) << run;
+  }
   EXPECT_EQ(ReadLog(File("a.log")).lines, ReadLog(File("b.log")).lines);
+  size_t files = 0;
+  for (const char* folder : {"raw", "png"}) {
+    for (const fs::directory_entry& e : fs::directory_iterator(File(std::string("a") + folder))) {
+      const fs::path other = File(std::string("b") + folder) / e.path().filename();
+      ASSERT_TRUE(ReadText(e.path()) == ReadText(other)) << other;
+      ++files;
+    }
+  }
+  EXPECT_GT(files, 2900u);
 }
 
 TEST_F(Capture, EscOncePerRunEndsTheShowEarlyAndLeavesTheMusicAlone) {
@@ -498,6 +516,79 @@ TEST_F(Capture, ScreenshotsOfARetraceOrOfTheLastScreen) {
     ASSERT_GE(bytes.size(), 24u);
     EXPECT_EQ(Be32(bytes, 16), c.width);
     EXPECT_EQ(Be32(bytes, 20), c.height);
+  }
+}
+
+// Decodes the archive's frames n (from 0) as 2880 x 400 RGB, one after another.
+std::string DecodeFrames(const std::string& archive, const std::vector<uint64_t>& numbers,
+                         const fs::path& out) {
+  std::string select;
+  for (const uint64_t n : numbers) {
+    select += (select.empty() ? "" : "+") + ("eq(n\\," + std::to_string(n) + ")");
+  }
+  const std::string decode = "ffmpeg -nostdin -v error -i " + archive + " -vf \"select='" + select +
+                             "'\" -vsync 0 -f rawvideo -pix_fmt rgb24 " + out.string();
+  return std::system(decode.c_str()) == 0 ? ReadText(out) : std::string();
+}
+
+// The archive decodes to exactly the frames shown: each mode 13h pixel as 9 x
+// 2 pixels of 2880 x 400, its colour the DAC's through the 6-to-8-bit
+// mapping, each text pixel as 4 x 1, every retrace from the first a frame;
+// shown 4:3, with FLAC sound.
+TEST_F(Capture, TheLosslessArchiveDecodesToTheRawFrames) {
+  const std::string archive = File("a.mkv").string();
+  std::string error;
+  ASSERT_EQ(Run({"--lossless", archive, "--raw", File("raw").string(), "--screenshot", "10",
+                 File("text.png").string(), "--until", "500"},
+                error),
+            0)
+      << error;
+  EXPECT_FALSE(fs::exists(archive + ".picture.mkv"));
+  EXPECT_FALSE(fs::exists(archive + ".sound.wav"));
+  const std::string probe =
+      "ffprobe -v error -show_entries stream=codec_name,display_aspect_ratio "
+      "-of csv=p=0 " +
+      archive + " > " + File("probe").string();
+  ASSERT_EQ(std::system(probe.c_str()), 0);
+  EXPECT_EQ(ReadText(File("probe")), "h264,4:3\nflac\n");
+
+  constexpr size_t kFrameBytes = 2880 * 400 * 3;
+  // Retrace 10, in text mode, against its screenshot (720 x 400).
+  const std::string text = DecodeFrames(archive, {9}, File("text.rgb"));
+  const std::string shot = "ffmpeg -nostdin -v error -i " + File("text.png").string() +
+                           " -f rawvideo -pix_fmt rgb24 " + File("shot.rgb").string();
+  ASSERT_EQ(std::system(shot.c_str()), 0);
+  const std::string screen = ReadText(File("shot.rgb"));
+  ASSERT_EQ(text.size(), kFrameBytes);
+  ASSERT_EQ(screen.size(), 720u * 400 * 3);
+  size_t differing = 0;
+  for (size_t p = 0; p < 2880 * 400; ++p) {
+    const size_t source = (p / 2880) * 720 + (p % 2880) / 4;
+    for (size_t c = 0; c < 3; ++c) differing += text[p * 3 + c] != screen[source * 3 + c];
+  }
+  EXPECT_EQ(differing, 0u) << "the text screen";
+
+  const uint64_t retraces[] = {120, 333, 499};
+  const std::string frames = DecodeFrames(archive, {119, 332, 498}, File("frames.rgb"));
+  ASSERT_EQ(frames.size(), std::size(retraces) * kFrameBytes);
+  for (size_t f = 0; f < std::size(retraces); ++f) {
+    char name[32];
+    std::snprintf(name, sizeof name, "raw/%06lu.raw", static_cast<unsigned long>(retraces[f]));
+    const std::string raw = ReadText(File(name));
+    ASSERT_EQ(raw.size(), 64000u + 768u) << name;
+    size_t differing = 0;
+    for (size_t y = 0; y < 400; ++y) {
+      for (size_t x = 0; x < 2880; ++x) {
+        const auto index = static_cast<uint8_t>(raw[(y / 2) * 320 + x / 9]);
+        for (size_t c = 0; c < 3; ++c) {
+          const auto dac = static_cast<uint8_t>(raw[64000 + index * 3 + c]);
+          const auto expected = static_cast<uint8_t>((dac << 2) | (dac >> 4));
+          differing +=
+              static_cast<uint8_t>(frames[f * kFrameBytes + (y * 2880 + x) * 3 + c]) != expected;
+        }
+      }
+    }
+    EXPECT_EQ(differing, 0u) << name;
   }
 }
 

@@ -21,42 +21,71 @@ std::vector<uint8_t> RandomBytes(std::mt19937& engine, size_t size) {
   return bytes;
 }
 
-TEST(Crc32, CheckValueAndEmptyInput) {
+using CrcFunction = uint32_t (*)(uint32_t, const uint8_t*, size_t);
+
+// The dispatching function (the carry-less multiply path where the machine
+// has it) and the portable one.
+class Crc32 : public testing::TestWithParam<CrcFunction> {};
+
+INSTANTIATE_TEST_SUITE_P(Paths, Crc32, testing::Values(&pc::Crc32, &pc::Crc32Portable),
+                         [](const testing::TestParamInfo<CrcFunction>& info) {
+                           return info.index == 0 ? "Dispatched" : "Portable";
+                         });
+
+TEST_P(Crc32, CheckValueAndEmptyInput) {
+  const CrcFunction crc = GetParam();
   const uint8_t digits[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
-  EXPECT_EQ(pc::Crc32(0, digits, sizeof digits), 0xCBF43926u);
-  EXPECT_EQ(pc::Crc32(0, nullptr, 0), 0u);
-  EXPECT_EQ(pc::Crc32(0x12345678u, digits, 0), 0x12345678u);
+  EXPECT_EQ(crc(0, digits, sizeof digits), 0xCBF43926u);
+  EXPECT_EQ(crc(0, nullptr, 0), 0u);
+  EXPECT_EQ(crc(0x12345678u, digits, 0), 0x12345678u);
 }
 
-// Every length around the eight-byte steps, at every start offset, from zero
-// and from a running value: the same as zlib.
-TEST(Crc32, MatchesZlibOnRandomBuffers) {
+// Every length around the eight-byte steps and the 64-byte blocks of the
+// folding path, at every start offset, from zero and from a running value:
+// the same as zlib.
+TEST_P(Crc32, MatchesZlibOnRandomBuffers) {
+  const CrcFunction crc = GetParam();
   std::mt19937 engine(20240101);
-  const std::vector<uint8_t> bytes = RandomBytes(engine, 4096 + 8);
-  for (size_t offset = 0; offset < 8; ++offset) {
-    for (size_t size = 0; size <= 70; ++size) {
+  const std::vector<uint8_t> bytes = RandomBytes(engine, 64000 + 16);
+  for (size_t offset = 0; offset < 16; ++offset) {
+    for (size_t size = 0; size <= 200; ++size) {
       for (const uint32_t start : {0u, 0xFFFFFFFFu, 0x9E3779B9u}) {
-        ASSERT_EQ(pc::Crc32(start, bytes.data() + offset, size),
+        ASSERT_EQ(crc(start, bytes.data() + offset, size),
                   ZlibCrc(start, bytes.data() + offset, size))
             << "offset " << offset << " size " << size << " start " << start;
       }
     }
-    EXPECT_EQ(pc::Crc32(0, bytes.data() + offset, 4096), ZlibCrc(0, bytes.data() + offset, 4096));
+    for (const size_t size : {768, 4000, 64000}) {
+      EXPECT_EQ(crc(0, bytes.data() + offset, size), ZlibCrc(0, bytes.data() + offset, size));
+    }
   }
 }
 
-TEST(Crc32, PiecesChainToTheWholeBuffer) {
+TEST_P(Crc32, PiecesChainToTheWholeBuffer) {
+  const CrcFunction crc = GetParam();
   std::mt19937 engine(7);
   const std::vector<uint8_t> bytes = RandomBytes(engine, 100003);
   const uint32_t whole = ZlibCrc(0, bytes.data(), bytes.size());
   std::uniform_int_distribution<size_t> piece(0, 300);
-  uint32_t crc = 0;
+  uint32_t running = 0;
   for (size_t at = 0; at < bytes.size();) {
     const size_t size = std::min(piece(engine), bytes.size() - at);
-    crc = pc::Crc32(crc, bytes.data() + at, size);
+    running = crc(running, bytes.data() + at, size);
     at += size;
   }
-  EXPECT_EQ(crc, whole);
+  EXPECT_EQ(running, whole);
+}
+
+// Zero bytes, where a folding constant that is off shows least in random
+// data, and all-ones.
+TEST_P(Crc32, MatchesZlibOnFlatBuffers) {
+  const CrcFunction crc = GetParam();
+  for (const uint8_t value : {uint8_t{0}, uint8_t{0xFF}}) {
+    const std::vector<uint8_t> bytes(64000, value);
+    for (const size_t size : {64, 128, 4000, 64000}) {
+      EXPECT_EQ(crc(0, bytes.data(), size), ZlibCrc(0, bytes.data(), size)) << size;
+    }
+  }
 }
 
 }  // namespace

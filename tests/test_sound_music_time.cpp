@@ -129,6 +129,40 @@ TEST_F(MusicTimeTest, SameTrackAndTimesOnEveryRun) {
   EXPECT_TRUE(tracks[0] == tracks[1]);
 }
 
+// Without a sink only the clock runs, the cheapest way: the rows are heard
+// at the same retraces as with the whole track rendered, at every rate,
+// through tempo and speed changes, a pattern delay, breaks and a note cut.
+TEST_F(MusicTimeTest, ClockAloneHearsTheRowsOfTheWholeTrack) {
+  s3m::Song song = TestSong(4, 3, 125, 3, {0, 1, 2, 1});
+  s3m::At(song.patterns[0], 2, 1) = {s3m::kNoNote, 0, s3m::kNoVolume, s3m::kSetTempo, 0x97};
+  s3m::At(song.patterns[0], 5, 2) = {s3m::Note(5, 2), 1, 40, s3m::kSetSpeed, 0x02};
+  s3m::At(song.patterns[0], 9, 3) = {s3m::kNoNote, 0, s3m::kNoVolume, s3m::kSpecial, 0xE2};
+  s3m::At(song.patterns[0], 12, 0) = {s3m::kNoNote, 0, s3m::kNoVolume, s3m::kPatternBreak, 0x10};
+  s3m::At(song.patterns[1], 14, 1) = {s3m::kNoteCut, 0, s3m::kNoVolume, s3m::kSetTempo, 0x41};
+  s3m::At(song.patterns[1], 20, 2) = {s3m::kNoNote, 0, s3m::kNoVolume, s3m::kSetSpeed, 0x05};
+  s3m::At(song.patterns[2], 30, 0) = {s3m::kNoNote, 0, s3m::kNoVolume, s3m::kJumpToOrder, 1};
+  Save(song);
+  for (const uint32_t rate : sound::kMixingRates) {
+    std::vector<uint32_t> times[2];
+    for (int run = 0; run < 2; ++run) {
+      TrackRecorder track;
+      if (run == 0) sound::SetCaptureSink(&TrackRecorder::Sink, &track);
+      Retraces(3);
+      StartMusic(rate);
+      for (int i = 0; i < 1500; ++i) {
+        backend.WaitRetrace();
+        times[run].push_back(MusicTime());
+      }
+      sound::SetCaptureSink(nullptr, nullptr);
+      sound::ResetSoundState();
+      pc::ResetMachine();
+      pc::SetBackend(&backend);
+    }
+    EXPECT_EQ(times[0], times[1]) << rate;
+    EXPECT_GT(times[1].back(), 64u) << rate;
+  }
+}
+
 struct FakeClock {
   uint64_t micros = 1'000'000;
   static uint64_t Now(void* context) { return static_cast<FakeClock*>(context)->micros; }

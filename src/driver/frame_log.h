@@ -2,15 +2,18 @@
 // page's checking mode hands over, one format for both.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/pc.h"
 
 namespace driver {
 
+inline constexpr size_t kLogLineSize = 128;  // room for the longest line
+
 // One line of the log, ending in a newline; no allocation.
 struct LogLine {
-  char text[128];
+  char text[kLogLineSize];
 };
 
 // "frame N mode=... music=... screen=... dac=...": the retrace's picture.

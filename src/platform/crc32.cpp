@@ -2,6 +2,11 @@
 
 #include <array>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define PERMAFROST_CRC32_CLMUL 1
+#endif
+
 namespace pc {
 
 namespace {
@@ -35,11 +40,9 @@ uint32_t LoadLittle32(const uint8_t* p) {
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-}  // namespace
-
-uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t size) {
+// The register form (not inverted) over the bytes, slicing by eight.
+uint32_t SliceBy8(uint32_t crc, const uint8_t* data, size_t size) {
   const auto& t = kTables;
-  crc = ~crc;
   for (; size >= 8; data += 8, size -= 8) {
     const uint32_t lo = LoadLittle32(data) ^ crc;
     const uint32_t hi = LoadLittle32(data + 4);
@@ -47,7 +50,100 @@ uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t size) {
           t[3][hi & 0xFFu] ^ t[2][(hi >> 8) & 0xFFu] ^ t[1][(hi >> 16) & 0xFFu] ^ t[0][hi >> 24];
   }
   for (; size > 0; ++data, --size) crc = (crc >> 8) ^ t[0][(crc ^ *data) & 0xFFu];
-  return ~crc;
+  return crc;
 }
+
+#ifdef PERMAFROST_CRC32_CLMUL
+
+// Folding with carry-less multiplies (bit-reflected domain): the running
+// remainder of 512 bits (four lanes of 128) is multiplied forward over the
+// next 64 bytes, the lanes are then folded into one, the one into 64 bits,
+// and a Barrett reduction leaves the 32-bit register. Each constant is
+// x^n mod P for the distance that it moves a half lane, shifted one bit for
+// the reflection; the last pair is P itself and floor(x^64 / P).
+constexpr size_t kBlock = 64;
+alignas(16) constexpr uint64_t kFold512[2] = {0x0154442bd4, 0x01c6e41596};
+alignas(16) constexpr uint64_t kFold128[2] = {0x01751997d0, 0x00ccaa009e};
+alignas(16) constexpr uint64_t kFold64[2] = {0x0163cd6124, 0};
+alignas(16) constexpr uint64_t kBarrett[2] = {0x01db710641, 0x01f7011641};
+
+__attribute__((target("pclmul,sse2"))) __m128i Load(const void* p) {
+  return _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+
+__attribute__((target("pclmul,sse2"))) __m128i Constants(const uint64_t (&k)[2]) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(k));
+}
+
+// The lane moved forward by the distance of `k`, plus the next 128 bits.
+__attribute__((target("pclmul,sse2"))) __m128i Fold(__m128i lane, __m128i k, __m128i next) {
+  const __m128i low = _mm_clmulepi64_si128(lane, k, 0x00);
+  const __m128i high = _mm_clmulepi64_si128(lane, k, 0x11);
+  return _mm_xor_si128(_mm_xor_si128(low, high), next);
+}
+
+// The 128 bits reduced to the 32-bit register.
+__attribute__((target("pclmul,sse2"))) uint32_t Reduce(__m128i x) {
+  const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
+  x = _mm_xor_si128(_mm_srli_si128(x, 8), _mm_clmulepi64_si128(x, Constants(kFold128), 0x10));
+  const __m128i upper = _mm_srli_si128(x, 4);
+  x = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x, low32), Constants(kFold64), 0x00), upper);
+  const __m128i barrett = Constants(kBarrett);
+  __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x, low32), barrett, 0x10);
+  t = _mm_clmulepi64_si128(_mm_and_si128(t, low32), barrett, 0x00);
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(_mm_xor_si128(x, t), 4)));
+}
+
+// The register form over `blocks` whole blocks of 64 bytes (at least one).
+// The four lanes are separate variables so that they stay in registers and
+// their multiplies overlap.
+__attribute__((target("pclmul,sse2"))) uint32_t FoldBlocks(uint32_t crc, const uint8_t* data,
+                                                           size_t blocks) {
+  __m128i a = _mm_xor_si128(Load(data), _mm_cvtsi32_si128(static_cast<int>(crc)));
+  __m128i b = Load(data + 16), c = Load(data + 32), d = Load(data + 48);
+  const __m128i k512 = Constants(kFold512);
+  for (size_t n = 1; n < blocks; ++n) {
+    data += kBlock;
+    a = Fold(a, k512, Load(data));
+    b = Fold(b, k512, Load(data + 16));
+    c = Fold(c, k512, Load(data + 32));
+    d = Fold(d, k512, Load(data + 48));
+  }
+  const __m128i k128 = Constants(kFold128);
+  return Reduce(Fold(Fold(Fold(a, k128, b), k128, c), k128, d));
+}
+
+uint32_t Clmul(uint32_t crc, const uint8_t* data, size_t size) {
+  const size_t blocks = size / kBlock;
+  if (blocks > 0) crc = FoldBlocks(crc, data, blocks);
+  return SliceBy8(crc, data + blocks * kBlock, size - blocks * kBlock);
+}
+
+bool DetectClmul() {
+  __builtin_cpu_init();  // static initialisers may run before the library's own
+  return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+}
+
+const bool kHasClmul = DetectClmul();
+
+#endif
+
+}  // namespace
+
+uint32_t Crc32Portable(uint32_t crc, const uint8_t* data, size_t size) {
+  return ~SliceBy8(~crc, data, size);
+}
+
+#ifdef PERMAFROST_CRC32_CLMUL
+uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t size) {
+  return kHasClmul ? ~Clmul(~crc, data, size) : Crc32Portable(crc, data, size);
+}
+bool Crc32HasFastPath() { return kHasClmul; }
+#else
+uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t size) {
+  return Crc32Portable(crc, data, size);
+}
+bool Crc32HasFastPath() { return false; }
+#endif
 
 }  // namespace pc

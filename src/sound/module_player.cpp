@@ -1,6 +1,7 @@
 #include "sound/module_player.h"
 
 #include <libopenmpt/libopenmpt.h>
+#include <libopenmpt/libopenmpt_ext.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,12 +52,12 @@ uint16_t ReadWholeFile(const char* fileName, std::vector<uint8_t>& bytes) {
   return code;
 }
 
-openmpt_module* Decode(const std::vector<uint8_t>& bytes) {
+openmpt_module_ext* Decode(const std::vector<uint8_t>& bytes) {
   // No dither: the same module renders the same samples on every run.
   const openmpt_module_initial_ctl controls[] = {{"dither", "0"}, {nullptr, nullptr}};
   int error = 0;
   const char* message = nullptr;
-  openmpt_module* decoder = openmpt_module_create_from_memory2(
+  openmpt_module_ext* decoder = openmpt_module_ext_create_from_memory(
       bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore,
       nullptr, &error, &message, controls);
   if (message != nullptr) openmpt_free_string(message);
@@ -77,19 +78,21 @@ uint16_t ReadModuleFile(const char* fileName, Module** module) {
   std::vector<uint8_t> bytes;
   if (const uint16_t code = ReadWholeFile(fileName, bytes); code != kOk) return code;
   if (const uint16_t code = CheckS3mModule(bytes); code != kOk) return code;
-  openmpt_module* decoder = Decode(bytes);
-  if (decoder == nullptr) return kInvalidModule;
+  openmpt_module_ext* extended = Decode(bytes);
+  if (extended == nullptr) return kInvalidModule;
+  openmpt_module* decoder = openmpt_module_ext_get_module(extended);
   if (!IsScreamTracker3(decoder)) {
-    openmpt_module_destroy(decoder);
+    openmpt_module_ext_destroy(extended);
     return kInvalidModule;
   }
   openmpt_module_select_subsong(decoder, 0);
   openmpt_module_set_repeat_count(decoder, -1);
   Module* loaded = new (std::nothrow) Module;
   if (loaded == nullptr) {
-    openmpt_module_destroy(decoder);
+    openmpt_module_ext_destroy(extended);
     return kOutOfMemory;
   }
+  loaded->extended = extended;
   loaded->decoder = decoder;
   loaded->channels = static_cast<uint16_t>(openmpt_module_get_num_channels(decoder));
   *module = loaded;
@@ -98,7 +101,7 @@ uint16_t ReadModuleFile(const char* fileName, Module** module) {
 
 void DestroyModule(Module* module) {
   if (module == nullptr) return;
-  openmpt_module_destroy(module->decoder);
+  openmpt_module_ext_destroy(module->extended);
   delete module;
 }
 
@@ -112,11 +115,33 @@ void StartMusic(MusicStream& music, Module* module) {
 
 namespace {
 
-void RenderBlock(MusicStream& music, uint32_t mixingRate, uint32_t frame) {
+// For the clock alone every sample is muted, so that libopenmpt mixes
+// nothing; the patterns, their effects and so the rows play as heard.
+void SetClockOnly(Module& module, bool clockOnly) {
+  if (module.clockOnly == clockOnly) return;
+  module.clockOnly = clockOnly;
+  openmpt_module_ext_interface_interactive interactive{};
+  if (openmpt_module_ext_get_interface(module.extended, LIBOPENMPT_EXT_C_INTERFACE_INTERACTIVE,
+                                       &interactive, sizeof interactive) == 0) {
+    return;
+  }
+  const int32_t samples = openmpt_module_get_num_samples(module.decoder);
+  for (int32_t i = 0; i < samples; ++i) {
+    interactive.set_instrument_mute_status(module.extended, i, clockOnly ? 1 : 0);
+  }
+}
+
+void RenderBlock(MusicStream& music, uint32_t mixingRate, uint32_t frame, bool heard) {
   openmpt_module* decoder = music.module->decoder;
-  const size_t got = openmpt_module_read_interleaved_stereo(
-      decoder, static_cast<int32_t>(mixingRate), kBlockFrames, music.block.data());
-  std::fill(music.block.begin() + static_cast<ptrdiff_t>(got * 2), music.block.end(), 0);
+  SetClockOnly(*music.module, !heard);
+  const auto rate = static_cast<int32_t>(mixingRate);
+  if (heard) {
+    const size_t got =
+        openmpt_module_read_interleaved_stereo(decoder, rate, kBlockFrames, music.block.data());
+    std::fill(music.block.begin() + static_cast<ptrdiff_t>(got * 2), music.block.end(), 0);
+  } else {
+    openmpt_module_read_mono(decoder, rate, kBlockFrames, music.block.data());
+  }
   music.blockUsed = 0;
   // The row that this block plays (it may have begun a few frames in).
   const uint32_t word =
@@ -133,12 +158,14 @@ void MixMusic(MusicStream& music, uint32_t mixingRate, uint32_t frame, int32_t* 
               uint32_t frames) {
   if (music.module == nullptr) return;
   while (frames > 0) {
-    if (music.blockUsed == kBlockFrames) RenderBlock(music, mixingRate, frame);
+    if (music.blockUsed == kBlockFrames) RenderBlock(music, mixingRate, frame, mix != nullptr);
     const uint32_t count = std::min(frames, kBlockFrames - music.blockUsed);
-    const int16_t* source = music.block.data() + music.blockUsed * 2;
-    for (uint32_t i = 0; i < count * 2; ++i) mix[i] += source[i];
+    if (mix != nullptr) {
+      const int16_t* source = music.block.data() + music.blockUsed * 2;
+      for (uint32_t i = 0; i < count * 2; ++i) mix[i] += source[i];
+      mix += count * 2;
+    }
     music.blockUsed += count;
-    mix += count * 2;
     frame += count;
     frames -= count;
   }

@@ -7,13 +7,16 @@
 #include <cstdint>
 
 struct openmpt_module;
+struct openmpt_module_ext;
 
 namespace sound {
 
 struct Module {
+  openmpt_module_ext* extended = nullptr;  // owns the decoder
   openmpt_module* decoder = nullptr;
   uint16_t channels = 0;
-  bool played = false;  // played before: rewind on the next play
+  bool played = false;     // played before: rewind on the next play
+  bool clockOnly = false;  // the samples muted: the rows' clock alone
 };
 
 inline constexpr uint32_t kBlockFrames = 32;
@@ -34,7 +37,10 @@ void DestroyModule(Module* module);
 // continues at its restart position.
 void StartMusic(MusicStream& music, Module* module);
 // Adds `frames` frames of the module to `mix` (interleaved stereo), the
-// first of them at stream frame `frame`; notes the row starts.
+// first of them at stream frame `frame`; notes the row starts. With mix
+// nullptr, nobody hears the frames: only the rows are noted, from a mono
+// rendering with every sample muted. The rows fall on the same frames, since
+// their timing depends on the mixing rate alone.
 void MixMusic(MusicStream& music, uint32_t mixingRate, uint32_t frame, int32_t* mix,
               uint32_t frames);
 

@@ -31,11 +31,12 @@ uint64_t RetraceFrames(uint64_t retrace, uint32_t mixingRate) {
   return retrace * mixingRate * pc::kRetraceNumerator / pc::kRetraceDenominator;
 }
 
-// Renders the stream up to `target` (a stream frame), to the sink or nowhere.
+// Renders the stream up to `target` (a stream frame) to the sink; without
+// one only the clock runs.
 void RenderUpTo(uint32_t target, CaptureSink sink, void* context) {
   while (static_cast<int32_t>(target - Stream.frame) > 0) {
     const uint32_t frames = std::min(target - Stream.frame, kPieceFrames);
-    RenderStream(scratch.data(), frames);
+    RenderStream(sink != nullptr ? scratch.data() : nullptr, frames);
     if (sink != nullptr) sink(scratch.data(), frames, context);
   }
 }
@@ -126,6 +127,10 @@ void SetClock(Clock clock, void* context) {
 void SetCaptureSink(CaptureSink sink, void* context) {
   injected.sink = sink;
   injected.sinkContext = context;
+}
+
+uint64_t CaptureTrackFrames(uint64_t retrace) {
+  return RetraceFrames(retrace, CaptureSampleRate());
 }
 
 uint32_t CaptureSampleRate() {

@@ -43,10 +43,13 @@ void TriggerSample(uint16_t instrument, uint32_t rate, uint16_t volume, int16_t 
 // one call per retrace from the retrace listener (retraces that passed
 // before Initialise are handed over at Initialise, one call each). After the
 // listener of retrace n the frames number floor(n * rate * 1796 / 125875) in
-// all, counted from retrace 0, silence before the music starts. nullptr: the
-// track is dropped.
+// all, counted from retrace 0, silence before the music starts. nullptr:
+// no track is made, only the music's clock runs (the cheapest rendering,
+// its rows heard on the same frames). Set before Initialise, kept to Close.
 using CaptureSink = void (*)(const int16_t* frames, size_t count, void* context);
 void SetCaptureSink(CaptureSink sink, void* context);
+// The frames of the capture device's track after the listener of retrace n.
+uint64_t CaptureTrackFrames(uint64_t retrace);
 // The capture device's mixing rate: the set-up value (44100 Hz unless the
 // set-up menu chose another), fixed from Initialise to Close.
 uint32_t CaptureSampleRate();

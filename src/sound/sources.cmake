@@ -13,6 +13,7 @@ set(PERMAFROST_SOUND_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/setup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/song_length.cpp
   ${CMAKE_CURRENT_LIST_DIR}/setup_menu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/song_length.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sound.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/system.cpp)

@@ -35,6 +35,11 @@ void RenderPiece(int16_t* out, uint32_t frames) {
 void RenderStream(int16_t* out, uint32_t frames) {
   ChannelCommand command;
   while (ChannelCommands.Pop(command)) ApplyCommand(Stream.channels, command, Stream.mixingRate);
+  if (out == nullptr) {
+    MixMusic(Stream.music, Stream.mixingRate, Stream.frame, nullptr, frames);
+    Stream.frame += frames;
+    return;
+  }
   while (frames > 0) {
     const uint32_t piece = std::min(frames, kMixFrames);
     RenderPiece(out, piece);

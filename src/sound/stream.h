@@ -30,7 +30,8 @@ extern CommandRing ChannelCommands;
 // Only while nothing renders.
 void ResetStream(uint32_t mixingRate, uint32_t firstFrame);
 // The next `frames` frames, interleaved stereo: the commands sent so far
-// take effect first.
+// take effect first. With out nullptr nobody hears them: the music's rows
+// are noted on the same frames, the cheapest way (nothing is mixed).
 void RenderStream(int16_t* out, uint32_t frames);
 
 }  // namespace sound

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "capture/capture_options.h"
@@ -71,13 +72,18 @@ int Record(const capture::Options& options) {
     recorder.Close(pc::CurrentFrame());
     return Fail(recorder.stopStatus, recorder.error);
   }
+  if (!options.serial && std::thread::hardware_concurrency() > 1) recorder.StartThread();
   capture::Progress progress(isatty(STDERR_FILENO) != 0);
   Session session{recorder, progress};
   pc::AddRetraceListener(&OnFrame, &session, 100);
   driver::SetTimelineHooks(Hooks(session));
-  sound::SetCaptureSink([](const int16_t* frames, size_t count,
-                           void* c) { static_cast<Session*>(c)->recorder.OnAudio(frames, count); },
-                        &session);
+  if (recorder.WantsSound()) {
+    sound::SetCaptureSink(
+        [](const int16_t* frames, size_t count, void* c) {
+          static_cast<Session*>(c)->recorder.OnAudio(frames, count);
+        },
+        &session);
+  }
 
   const int status = driver::RunProgram();
   progress.Finish();

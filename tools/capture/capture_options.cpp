@@ -116,6 +116,10 @@ void Describe(CLI::App& app, Options& o) {
   app.add_option("--video", o.video,
                  "every retrace as a frame at 125875/1796 fps, with sound (needs ffmpeg)")
       ->type_name("FILE.mp4");
+  app.add_option("--lossless", o.lossless,
+                 "every retrace frame-exact at 2880x400 (each pixel whole, shown 4:3), lossless "
+                 "RGB H.264 with FLAC sound (needs ffmpeg)")
+      ->type_name("FILE.mkv");
   app.add_option_function<std::string>(
          "--scale", [&o](const std::string& v) { ParseScale(v, o); },
          "the video's size (default 1440x1080, the 4:3 shape)")
@@ -146,6 +150,9 @@ void Describe(CLI::App& app, Options& o) {
          "the window's F12 saves them")
       ->type_name("SHAPE");
   app.add_option("--wav", o.wav, "the sound track alone")->type_name("FILE");
+  app.add_flag("--serial", o.serial,
+               "write every output on the show's own thread (by default a second thread "
+               "writes them, on a machine with more than one core)");
   app.add_option("--log", o.log, "the frame log: runs, frames, checksums")->type_name("FILE");
   app.add_option("--raw", o.rawDir,
                  "each mode 13h retrace as DIR/<retrace>.raw: 64000 bytes of video memory, then "

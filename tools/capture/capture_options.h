@@ -20,13 +20,14 @@ struct Options {
   std::vector<pc::ScriptedKey> keys;  // at given retraces
   uint64_t until = kRetraceCeiling;   // a shutdown request after this retrace
   bool untilGiven = false;            // --until was asked for
-  std::string video, pngDir, wav, log, rawDir;
+  std::string video, lossless, pngDir, wav, log, rawDir;
   uint32_t pngEvery = 1;
   int videoWidth = 1440, videoHeight = 1080;
   std::string screenshot;                // a PNG of one retrace
   std::optional<uint64_t> screenshotAt;  // its retrace; none: the last screen
   bool fourThree = false;                // PNGs stretched to the 4:3 shape
   bool videoSize = false;                // PNGs at the video's size, nearest
+  bool serial = false;                   // every output written on the show's thread
 };
 
 // Parses the arguments (without the program's name) into options; for help,

@@ -23,7 +23,7 @@ struct Named {
 std::vector<Named> Outputs(const Options& o) {
   std::vector<Named> all;
   for (const Named& n : {Named{"--log", o.log}, Named{"--wav", o.wav}, Named{"--video", o.video},
-                         Named{"--screenshot", o.screenshot}}) {
+                         Named{"--lossless", o.lossless}, Named{"--screenshot", o.screenshot}}) {
     if (!n.path.empty()) all.push_back(n);
   }
   return all;
@@ -57,7 +57,8 @@ bool TakesInputsName(const std::string& path, const std::string& input) {
 }  // namespace
 
 void MakeOutputsAbsolute(Options& o) {
-  for (std::string* path : {&o.log, &o.wav, &o.video, &o.screenshot, &o.pngDir, &o.rawDir}) {
+  for (std::string* path :
+       {&o.log, &o.wav, &o.video, &o.lossless, &o.screenshot, &o.pngDir, &o.rawDir}) {
     std::error_code ignored;
     if (!path->empty()) *path = fs::absolute(*path, ignored).string();
   }

@@ -4,8 +4,10 @@
 #include <cinttypes>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "capture/aspect.h"
+#include "capture/picture.h"
 #include "capture/write_all.h"
 #include "driver/driver.h"
 #include "driver/exit_status.h"
@@ -29,13 +31,8 @@ std::string Numbered(const std::string& dir, uint64_t retrace, const char* exten
 }
 
 std::string SoundTrackPath(const Options& o) {
-  return o.wav.empty() ? o.video + ".sound.wav" : o.wav;
-}
-
-// For each target position, the source position it shows (nearest sample).
-void BuildMap(std::vector<int>& map, int target, int source) {
-  map.resize(static_cast<size_t>(target));
-  for (int i = 0; i < target; ++i) map[i] = static_cast<int>(int64_t{i} * source / target);
+  if (!o.wav.empty()) return o.wav;
+  return (o.video.empty() ? o.lossless : o.video) + ".sound.wav";
 }
 
 std::string Reason() { return std::strerror(errno != 0 ? errno : EIO); }
@@ -55,31 +52,64 @@ bool Recorder::Open(uint32_t sampleRate) {
     Stop(driver::kExitCannotCreate, "cannot create " + options.log + ": " + Reason());
     return false;
   }
-  if ((!options.wav.empty() || !options.video.empty()) &&
-      !wav.Open(SoundTrackPath(options), sampleRate)) {
+  if (WantsSound() && !wav.Open(SoundTrackPath(options), sampleRate)) {
     const bool created = wav.fd >= 0;
     Stop(created ? driver::kExitWriteFailed : driver::kExitCannotCreate,
          std::string(created ? "cannot write " : "cannot create ") + SoundTrackPath(options) +
              ": " + Reason());
     return false;
   }
-  if (!options.video.empty()) {
-    const std::string ffmpeg = FindFfmpeg();
-    if (ffmpeg.empty()) {
-      Stop(driver::kExitCannotCreate,
-           "--video needs ffmpeg (Debian package ffmpeg), which is not on PATH");
-      return false;
-    }
-    if (!video.Start(ffmpeg, options.video, options.videoWidth, options.videoHeight)) {
-      Stop(driver::kExitCannotCreate, "cannot start " + ffmpeg + ": " + Reason());
-      return false;
-    }
-    rgb.resize(static_cast<size_t>(options.videoWidth) * options.videoHeight * 3);
+  return OpenVideo(video, options.video, VideoKind::kWatch, "--video") &&
+         OpenVideo(archive, options.lossless, VideoKind::kLossless, "--lossless");
+}
+
+bool Recorder::OpenVideo(VideoOut& out, const std::string& path, VideoKind kind,
+                         const char* option) {
+  if (path.empty()) return true;
+  const std::string ffmpeg = FindFfmpeg();
+  if (ffmpeg.empty()) {
+    Stop(driver::kExitCannotCreate,
+         std::string(option) + " needs ffmpeg (Debian package ffmpeg), which is not on PATH");
+    return false;
+  }
+  if (!out.Start(ffmpeg, path, kind, options.videoWidth, options.videoHeight)) {
+    Stop(driver::kExitCannotCreate, "cannot start " + ffmpeg + ": " + Reason());
+    return false;
+  }
+  picture.resize(kPictureBytes);
+  if (kind == VideoKind::kWatch) {
+    yuvScale = MakeYuvScale(options.videoWidth, options.videoHeight);
+    yuv.resize(YuvBytes(yuvScale));
   }
   return true;
 }
 
+bool Recorder::WantsSound() const {
+  return !options.wav.empty() || !options.video.empty() || !options.lossless.empty();
+}
+
+Recorder::~Recorder() { StopThread(); }
+
+void Recorder::StartThread() {
+  if (!TakesPictures()) return;  // the log alone: nothing worth a thread
+  queue = std::make_unique<FrameQueue>(8);
+  worker = std::thread([this] {
+    while (FrameCopy* item = queue->Next()) {
+      Output(item->hasFrame ? &item->frame : nullptr, item->lines);
+      queue->Release();
+    }
+  });
+}
+
+void Recorder::StopThread() {
+  if (!worker.joinable()) return;
+  queue->Close();
+  worker.join();
+}
+
 bool Recorder::Close(const pc::Frame& last) {
+  if (pending.size > 0) Hand(nullptr);
+  StopThread();
   if (!options.screenshot.empty() && !screenshotTaken && stopStatus == 0) {
     if (!options.screenshotAt) {
       WritePng(last, options.screenshot);
@@ -97,42 +127,72 @@ bool Recorder::Close(const pc::Frame& last) {
   wav.rate = sound::CaptureSampleRate();
   if (!wav.Close())
     Stop(driver::kExitWriteFailed, "cannot finish " + SoundTrackPath(options) + ": " + Reason());
-  if (!options.video.empty()) {
+  for (VideoOut* out : {&video, &archive}) {
     std::string videoError;
-    if (!video.Finish(SoundTrackPath(options), videoError)) {
+    if (!out->Finish(SoundTrackPath(options), videoError))
       Stop(driver::kExitWriteFailed, videoError);
-    }
-    if (options.wav.empty()) RemoveLeftover(SoundTrackPath(options).c_str());
   }
+  if (options.wav.empty() && WantsSound()) RemoveLeftover(SoundTrackPath(options).c_str());
   return stopStatus == 0;
 }
 
 void Recorder::Stop(int status, const std::string& why) {
+  std::lock_guard lock(stopping);
   if (stopStatus != 0) return;
-  stopStatus = status;
   error = why;
+  stopStatus = status;
+}
+
+void Recorder::FailOutput(int status, const std::string& why) {
+  outputFailed = true;
+  Stop(status, why);
 }
 
 void Recorder::StopOnFailedWrite(const std::string& path) {
-  Stop(driver::kExitWriteFailed, "cannot write " + path + ": " + Reason());
+  FailOutput(driver::kExitWriteFailed, "cannot write " + path + ": " + Reason());
 }
 
 void Recorder::OnFrame(const pc::Frame& frame) {
   lastRetrace = frame.retrace;
   if (stopStatus == 0) {
-    if (log != nullptr) LogFrame(frame);
-    if (!options.rawDir.empty() && frame.mode == pc::kModeGraphics) WriteRaw(frame);
-    if (!options.pngDir.empty() && frame.retrace % options.pngEvery == 0) {
-      WritePng(frame, Numbered(options.pngDir, frame.retrace, ".png"));
-    }
-    if (options.screenshotAt && *options.screenshotAt == frame.retrace) {
-      WritePng(frame, options.screenshot);
-      screenshotTaken = true;
-    }
-    if (!options.video.empty()) WriteVideoFrame(frame);
+    if (log != nullptr) AddLine(driver::FrameLogLine(frame));
+    Hand(TakesPictures() ? &frame : nullptr);
     Watch(frame);
   }
   if (stopStatus != 0) pc::Terminate(stopStatus);
+}
+
+bool Recorder::TakesPictures() const {
+  return !options.rawDir.empty() || !options.pngDir.empty() || options.screenshotAt ||
+         !picture.empty();
+}
+
+void Recorder::Hand(const pc::Frame* frame) {
+  if (queue == nullptr) {
+    Output(frame, pending);
+  } else {
+    FrameCopy& slot = queue->Reserve();
+    slot.hasFrame = false;
+    if (frame != nullptr) CopyFrame(*frame, slot);
+    slot.lines = pending;
+    queue->Publish();
+  }
+  pending.size = 0;
+}
+
+void Recorder::Output(const pc::Frame* frame, const PendingLines& lines) {
+  if (outputFailed) return;
+  if (lines.size > 0) WriteLog(lines.text.data(), lines.size);
+  if (frame == nullptr) return;
+  if (!options.rawDir.empty() && frame->mode == pc::kModeGraphics) WriteRaw(*frame);
+  if (!options.pngDir.empty() && frame->retrace % options.pngEvery == 0) {
+    WritePng(*frame, Numbered(options.pngDir, frame->retrace, ".png"));
+  }
+  if (options.screenshotAt && *options.screenshotAt == frame->retrace) {
+    WritePng(*frame, options.screenshot);
+    screenshotTaken = true;
+  }
+  if (!picture.empty()) WriteVideoFrame(*frame);
 }
 
 // The reasons to stop before the show's end that the show itself cannot see.
@@ -143,7 +203,8 @@ void Recorder::Watch(const pc::Frame& frame) {
                                                ", before the show's end");
   }
   const std::string songEnd =
-      song.Check(driver::GetMusicTime(), audioFrames, sound::CaptureSampleRate(), songSeconds);
+      song.Check(driver::GetMusicTime(), sound::CaptureTrackFrames(frame.retrace),
+                 sound::CaptureSampleRate(), songSeconds);
   if (!songEnd.empty()) Stop(driver::kExitMessage, songEnd);
   if (!options.untilGiven && frame.retrace >= kRetraceCeiling) {
     Stop(driver::kExitMessage, "the show had not ended by retrace " +
@@ -151,13 +212,16 @@ void Recorder::Watch(const pc::Frame& frame) {
   }
 }
 
-void Recorder::WriteLog(const char* line) {
+void Recorder::WriteLog(const char* text, size_t size) {
   errno = 0;
-  if (std::fputs(line, log) < 0) StopOnFailedWrite(options.log);
+  if (std::fwrite(text, 1, size, log) != size) StopOnFailedWrite(options.log);
 }
 
-void Recorder::LogFrame(const pc::Frame& frame) {
-  WriteLog(driver::FrameLogLine(frame).text);
+void Recorder::AddLine(const driver::LogLine& line) {
+  const size_t size = std::strlen(line.text);
+  if (pending.size + size > pending.text.size()) Hand(nullptr);
+  std::memcpy(pending.text.data() + pending.size, line.text, size);
+  pending.size += size;
 }
 
 void Recorder::WriteRaw(const pc::Frame& frame) {
@@ -165,7 +229,7 @@ void Recorder::WriteRaw(const pc::Frame& frame) {
   errno = 0;
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) {
-    Stop(driver::kExitCannotCreate, "cannot create " + path + ": " + Reason());
+    FailOutput(driver::kExitCannotCreate, "cannot create " + path + ": " + Reason());
     return;
   }
   bool ok = std::fwrite(frame.videoMemory, 1, pc::kVideoMemorySize, f) == pc::kVideoMemorySize;
@@ -189,51 +253,41 @@ void Recorder::WritePng(const pc::Frame& frame, const std::string& path) {
   std::string why;
   const imageio::PngWrite result =
       imageio::WritePngRgb(path, picture->pixels.data(), picture->width, picture->height, why);
-  if (result == imageio::PngWrite::kNotCreated) Stop(driver::kExitCannotCreate, why);
-  if (result == imageio::PngWrite::kFailed) Stop(driver::kExitWriteFailed, why);
+  if (result == imageio::PngWrite::kNotCreated) FailOutput(driver::kExitCannotCreate, why);
+  if (result == imageio::PngWrite::kFailed) FailOutput(driver::kExitWriteFailed, why);
 }
 
 void Recorder::WriteVideoFrame(const pc::Frame& frame) {
-  pc::RenderFrame(frame, image);
-  if (image.width != mapWidth || image.height != mapHeight) {
-    mapWidth = image.width;
-    mapHeight = image.height;
-    BuildMap(columnMap, options.videoWidth, mapWidth);
-    BuildMap(rowMap, options.videoHeight, mapHeight);
-  }
-  uint8_t* out = rgb.data();
-  for (int y = 0; y < options.videoHeight; ++y) {
-    const uint32_t* row = &image.pixels[static_cast<size_t>(rowMap[y]) * mapWidth];
-    for (int x = 0; x < options.videoWidth; ++x) {
-      const uint32_t p = row[columnMap[x]];
-      *out++ = static_cast<uint8_t>(p >> 16);
-      *out++ = static_cast<uint8_t>(p >> 8);
-      *out++ = static_cast<uint8_t>(p);
-    }
-  }
-  errno = 0;
-  if (!video.WriteFrame(rgb.data(), rgb.size())) {
-    Stop(driver::kExitWriteFailed,
-         "cannot write " + options.video + ": ffmpeg stopped taking frames (" + Reason() + ")");
+  ExpandFrame(frame, image, picture.data());
+  if (!yuv.empty()) PictureToYuv(picture.data(), yuvScale, yuv.data());
+  for (VideoOut* out : {&video, &archive}) {
+    const std::vector<uint8_t>& bytes = out == &video ? yuv : picture;
+    errno = 0;
+    if (out->WriteFrame(bytes.data(), bytes.size()) || out->pipe < 0) continue;
+    FailOutput(driver::kExitWriteFailed,
+               "cannot write " + out->output + ": ffmpeg stopped taking frames (" + Reason() + ")");
+    return;
   }
 }
 
 void Recorder::OnLibraryOpened() {
-  if (log != nullptr) WriteLog(driver::LibraryLogLine().text);
+  if (log != nullptr) AddLine(driver::LibraryLogLine());
 }
 
 void Recorder::OnRun(int run, bool start) {
   currentRun = run;
-  song.OnRun(run, start, audioFrames);
+  song.OnRun(run, start, sound::CaptureTrackFrames(pc::M().retrace));
   if (start && songSeconds == 0) songSeconds = sound::SongLengthSeconds(driver::SongModule);
-  if (log != nullptr) WriteLog(driver::RunLogLine(run, start).text);
+  if (log != nullptr) AddLine(driver::RunLogLine(run, start));
 }
 
 void Recorder::OnAudio(const int16_t* samples, size_t count) {
-  audioFrames += count;
   if (stopStatus != 0) return;
   errno = 0;
-  if (!wav.Write(samples, count)) StopOnFailedWrite(SoundTrackPath(options));
+  // The show thread stops handing frames over; those handed are still written.
+  if (!wav.Write(samples, count)) {
+    Stop(driver::kExitWriteFailed, "cannot write " + SoundTrackPath(options) + ": " + Reason());
+  }
 }
 
 }  // namespace capture

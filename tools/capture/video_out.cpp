@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "capture/picture.h"
 #include "capture/write_all.h"
 
 extern char** environ;
@@ -53,6 +54,45 @@ std::string WaitFor(pid_t pid) {
   return WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status)) : "stopped";
 }
 
+std::string Size(int width, int height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// What the pipe carries and how it is encoded. The video to watch arrives
+// scaled and in 4:2:0 (yuv_picture.h), marked BT.601 as it was converted;
+// x264's superfast preset is the one that keeps up with the show at
+// 1440 x 1080 on a few cores, and quality 25 holds the whole show at about
+// 11 Mbit/s with a luma SSIM of about 0.976 against the archive (the dense
+// snowfalls cost the most). The archive arrives as the picture (pal8) and is
+// kept as lossless RGB, shown 4:3.
+std::vector<std::string> EncodeArguments(VideoKind kind, int width, int height) {
+  const std::vector<std::string> input = {"-f", "rawvideo", "-framerate", "125875/1796"};
+  std::vector<std::string> args = {"-nostdin", "-y", "-loglevel", "error"};
+  args.insert(args.end(), input.begin(), input.end());
+  if (kind == VideoKind::kLossless) {
+    for (const char* a : {"-pix_fmt", "pal8", "-s"}) args.emplace_back(a);
+    args.push_back(Size(kPictureWidth, kPictureHeight));
+    for (const char* a : {"-i", "pipe:0", "-c:v", "libx264rgb", "-qp", "0", "-preset", "ultrafast",
+                          "-aspect", "4:3"}) {
+      args.emplace_back(a);
+    }
+    return args;
+  }
+  for (const char* a : {"-pix_fmt", "yuv420p", "-s"}) args.emplace_back(a);
+  args.push_back(Size(width, height));
+  for (const char* a : {"-i", "pipe:0", "-c:v", "libx264", "-preset", "superfast", "-crf", "25",
+                        "-colorspace", "smpte170m", "-color_primaries", "smpte170m", "-color_trc",
+                        "smpte170m", "-color_range", "tv"}) {
+    args.emplace_back(a);
+  }
+  return args;
+}
+
+std::vector<std::string> MuxArguments(VideoKind kind) {
+  if (kind == VideoKind::kLossless) return {"-c:v", "copy", "-c:a", "flac"};
+  return {"-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart"};
+}
+
 }  // namespace
 
 std::string FindFfmpeg() {
@@ -68,19 +108,22 @@ std::string FindFfmpeg() {
   return {};
 }
 
-bool VideoOut::Start(const std::string& ffmpegPath, const std::string& outputPath, int width,
-                     int height) {
+bool VideoOut::Start(const std::string& ffmpegPath, const std::string& outputPath,
+                     VideoKind videoKind, int width, int height) {
+  kind = videoKind;
   ffmpeg = ffmpegPath;
   output = outputPath;
   pictureFile = outputPath + ".picture.mkv";
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-  const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  child = Spawn({ffmpeg,        "-nostdin", "-y",     "-loglevel", "error",   "-f",
-                 "rawvideo",    "-pix_fmt", "rgb24",  "-s",        size,      "-framerate",
-                 "125875/1796", "-i",       "pipe:0", "-c:v",      "libx264", "-preset",
-                 "veryfast",    "-crf",     "16",     "-pix_fmt",  "yuv420p", pictureFile},
-                fds[0], fds[1]);
+#ifdef F_SETPIPE_SZ
+  // Room for a whole picture: fewer hand-overs between the capture and ffmpeg.
+  ::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+#endif
+  std::vector<std::string> args = {ffmpeg};
+  for (std::string& a : EncodeArguments(kind, width, height)) args.push_back(std::move(a));
+  args.push_back(pictureFile);
+  child = Spawn(args, fds[0], fds[1]);
   close(fds[0]);
   if (child < 0) {
     close(fds[1]);
@@ -90,8 +133,8 @@ bool VideoOut::Start(const std::string& ffmpegPath, const std::string& outputPat
   return true;
 }
 
-bool VideoOut::WriteFrame(const uint8_t* rgb, size_t bytes) {
-  if (pipe < 0 || WriteAll(pipe, rgb, bytes) == bytes) return pipe >= 0;
+bool VideoOut::WriteFrame(const uint8_t* bytes, size_t size) {
+  if (pipe < 0 || WriteAll(pipe, bytes, size) == size) return pipe >= 0;
   broken = true;
   return false;
 }
@@ -108,10 +151,11 @@ bool VideoOut::Finish(const std::string& soundTrack, std::string& error) {
   } else if (!encoder.empty()) {
     error = "ffmpeg could not encode the pictures of " + output + " (" + encoder + ")";
   } else {
-    const pid_t mux =
-        Spawn({ffmpeg, "-nostdin", "-y", "-loglevel", "error", "-i", pictureFile, "-i", soundTrack,
-               "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", output},
-              -1, -1);
+    std::vector<std::string> args = {ffmpeg, "-nostdin",  "-y", "-loglevel", "error",
+                                     "-i",   pictureFile, "-i", soundTrack};
+    for (std::string& a : MuxArguments(kind)) args.push_back(std::move(a));
+    args.push_back(output);
+    const pid_t mux = Spawn(args, -1, -1);
     const std::string muxer = mux >= 0 ? WaitFor(mux) : "could not start";
     if (!muxer.empty()) {
       error = "ffmpeg could not put the pictures and the sound together into " + output + " (" +

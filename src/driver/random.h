@@ -14,4 +14,8 @@ inline uint16_t Random(uint16_t n) {
   return static_cast<uint16_t>((uint64_t{RandomSeed} * n) >> 32);
 }
 
+// Stores count successive Random(n) for n up to 256, the same values and
+// the same seed afterwards as count calls, the seeds run four at a time.
+void RandomBytes(uint8_t* out, uint32_t count, uint16_t n);
+
 }  // namespace driver

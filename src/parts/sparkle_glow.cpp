@@ -1,6 +1,9 @@
 // The sparkle sprite of the snow landscape's lights and its scaled glow blend.
 #include "parts/sparkle_glow.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "display/graphics.h"
 
 namespace parts::sparkle_glow {
@@ -16,6 +19,31 @@ uint8_t CoreValue(int32_t row, int32_t column) {
 
 // Rows at or below row 77 over the landscape take the inverted rule.
 constexpr uint16_t kLandscapeOffset = 24640;
+
+// The least source value the glow changes a pixel under: from there on
+// (v + glow - 1024) >> 1 is positive, as long as the 16-bit sum cannot wrap.
+// 0 where the walk must try every pixel.
+int32_t GlowThreshold(int16_t glow) { return glow < -31744 ? 0 : std::max(1026 - glow, 0); }
+
+// The destination columns k of a row whose source columns (k * xstep) >> 16
+// lie between the row's first and last source values at the threshold or
+// above; empty where there are none.
+struct ColumnRange {
+  uint32_t begin, end;
+};
+
+ColumnRange GlowingColumns(const uint8_t* source, uint32_t width, int32_t threshold, uint32_t xstep,
+                           uint32_t dw) {
+  uint32_t first = 0;
+  while (first < width && source[first] < threshold) ++first;
+  if (first == width) return {0, 0};
+  uint32_t last = width - 1;
+  while (source[last] < threshold) --last;
+  const auto below = [xstep](uint64_t column) {  // the least k with k * xstep >= column << 16
+    return static_cast<uint32_t>(((column << 16) + xstep - 1) / xstep);
+  };
+  return {below(first), std::min(below(uint64_t{last} + 1), dw)};
+}
 
 // The new byte for a source value v over the destination byte d, or d itself
 // where the glow leaves the pixel alone.
@@ -59,10 +87,20 @@ void BlendGlowSprite(const uint8_t* sprite, int16_t x, int16_t y, int16_t width,
   const uint32_t ystep = (255u << 16) / static_cast<uint32_t>(scale);
   uint16_t rowStart = display::PixelOffset(x, y);
   uint32_t sourceRow = 0;  // 16.16, carried from row to row
+  const int32_t threshold = GlowThreshold(glow);
+  if (threshold > 255) return;
+  uint32_t rangeRow = UINT32_MAX;
+  ColumnRange range{0, 0};
+  // Only the columns between a row's first and last glowing source pixels
+  // are walked: every other pixel keeps its byte.
   for (uint32_t r = 0; r < dh; ++r) {
     const uint8_t* source = sprite + (sourceRow >> 16) * static_cast<uint32_t>(width);
-    uint32_t sourceColumn = 0;  // 16.16, from 0 on every row
-    for (uint32_t k = 0; k < dw; ++k) {
+    if (sourceRow >> 16 != rangeRow) {
+      rangeRow = sourceRow >> 16;
+      range = GlowingColumns(source, static_cast<uint32_t>(width), threshold, xstep, dw);
+    }
+    uint32_t sourceColumn = range.begin * xstep;  // 16.16, from 0 on every row
+    for (uint32_t k = range.begin; k < range.end; ++k) {
       const uint16_t offset = static_cast<uint16_t>(rowStart + k);
       page[offset] = BlendPixel(source[sourceColumn >> 16], page[offset], offset, glow, bank);
       sourceColumn += xstep;

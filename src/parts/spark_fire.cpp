@@ -234,6 +234,15 @@ void FireBias(const uint8_t* __restrict line, int16_t* __restrict bias) {
   }
 }
 
+// Whether the rows hold picture colours alone, which the fire leaves.
+bool AllPicture(const uint8_t* first, uint32_t rows) {
+  uint8_t lowest = 255;
+  for (uint32_t n = 0; n < rows; ++n) {
+    for (uint32_t k = 0; k < kFireWidth; ++k) lowest = std::min(lowest, first[n * 320 + k]);
+  }
+  return lowest > 128;
+}
+
 }  // namespace
 
 // Each row reads the row below before that row is filtered, so everything
@@ -245,6 +254,7 @@ void FireFilter(Page& page) {
   int32_t left[kRowsAtOnce];
   for (uint32_t row = 0; row < kFireRows; row += kRowsAtOnce) {
     uint8_t* first = page.data() + row * 320 + kFireLeft;
+    if (AllPicture(first, kRowsAtOnce)) continue;
     for (uint32_t n = 0; n < kRowsAtOnce; ++n) {
       const uint8_t* line = first + n * 320;
       FireBias(line, bias[n]);

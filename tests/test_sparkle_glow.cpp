@@ -171,8 +171,9 @@ TEST_F(GlowBlend, MatchesThePlainWalkOnRandomPagesSpritesAndGlows) {
   std::mt19937 gen(5);
   SparkleSprite sparkle{};
   BuildSparkleSprite(sparkle.data());
-  const int16_t glows[] = {512, 980, 1000, 1024, 1025, 1026, 1100, 2000, -31744, -32000, 32767};
-  for (int round = 0; round < 200; ++round) {
+  const int16_t glows[] = {512,  771,  800,  897,  898,    980,    1000, 1024,
+                           1025, 1026, 1100, 2000, -31744, -32000, 32767};
+  for (int round = 0; round < 400; ++round) {
     std::vector<uint8_t> sprite(sparkle.begin(), sparkle.end());
     if (round % 2 == 1) {
       for (uint8_t& v : sprite) v = gen() % 3 == 0 ? static_cast<uint8_t>(gen()) : 0;

@@ -2,7 +2,9 @@
 #include "parts/sparkle_glow.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "display/graphics.h"
 
@@ -32,17 +34,49 @@ struct ColumnRange {
   uint32_t begin, end;
 };
 
+// Eight source values at once: the top bit of each byte set where the value
+// is at the threshold or above. A byte's low seven bits plus the constant
+// stay below 256, so no carry crosses into the next byte.
+uint64_t AtOrAbove(uint64_t eight, int32_t threshold) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kLow7 = 0x7F * kOnes, kTop = 0x80 * kOnes;
+  const uint64_t low = eight & kLow7;
+  const auto t = static_cast<uint64_t>(threshold);
+  if (threshold <= 128) return ((low + (128 - t) * kOnes) | eight) & kTop;
+  return (low + (256 - t) * kOnes) & eight & kTop;
+}
+
+// The first and the last flagged byte of eight, in memory order.
+constexpr bool kLittle = std::endian::native == std::endian::little;
+uint32_t FirstFlagged(uint64_t f) {
+  return static_cast<uint32_t>(kLittle ? std::countr_zero(f) / 8 : std::countl_zero(f) / 8);
+}
+uint32_t LastFlagged(uint64_t f) {
+  return 7u - static_cast<uint32_t>(kLittle ? std::countl_zero(f) / 8 : std::countr_zero(f) / 8);
+}
+
 ColumnRange GlowingColumns(const uint8_t* source, uint32_t width, int32_t threshold, uint32_t xstep,
                            uint32_t dw) {
-  uint32_t first = 0;
-  while (first < width && source[first] < threshold) ++first;
-  if (first == width) return {0, 0};
-  uint32_t last = width - 1;
-  while (source[last] < threshold) --last;
+  int64_t first = -1, last = -1;
+  uint32_t j = 0;
+  for (; j + 8 <= width; j += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, source + j, 8);
+    const uint64_t f = AtOrAbove(eight, threshold);
+    if (f == 0) continue;
+    if (first < 0) first = j + FirstFlagged(f);
+    last = j + LastFlagged(f);
+  }
+  for (; j < width; ++j) {
+    if (source[j] < threshold) continue;
+    if (first < 0) first = j;
+    last = j;
+  }
+  if (first < 0) return {0, 0};
   const auto below = [xstep](uint64_t column) {  // the least k with k * xstep >= column << 16
     return static_cast<uint32_t>(((column << 16) + xstep - 1) / xstep);
   };
-  return {below(first), std::min(below(uint64_t{last} + 1), dw)};
+  return {below(static_cast<uint64_t>(first)),
+          std::min(below(static_cast<uint64_t>(last) + 1), dw)};
 }
 
 // The new byte for a source value v over the destination byte d, or d itself

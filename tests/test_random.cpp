@@ -48,3 +48,19 @@ TEST(RandomBytes, GivesTheDrawsAndTheSeedOfSuccessiveCalls) {
     }
   }
 }
+
+TEST(RandomSeeds, AreTheSeedsOfSuccessiveCalls) {
+  for (const uint32_t count : {0u, 1u, 3u, 4u, 7u, 8u, 4806u}) {
+    RandomSeed = 777u;
+    std::vector<uint32_t> seeds(count + 1, 0xAAAAAAAAu);
+    driver::RandomSeeds(seeds.data(), count);
+    const uint32_t after = RandomSeed;
+    RandomSeed = 777u;
+    for (uint32_t i = 0; i < count; ++i) {
+      Random(1);
+      ASSERT_EQ(seeds[i], RandomSeed) << count << " " << i;
+    }
+    EXPECT_EQ(seeds[count], 0xAAAAAAAAu);
+    EXPECT_EQ(after, RandomSeed) << count;
+  }
+}

@@ -1,5 +1,7 @@
 #include "driver/random.h"
 
+#include <algorithm>
+
 namespace driver {
 
 uint32_t RandomSeed = 0;
@@ -11,13 +13,9 @@ constexpr uint32_t kFactor = 134775813u;
 constexpr uint32_t kFactor4 = kFactor * kFactor * kFactor * kFactor;
 constexpr uint32_t kStep4 = kFactor * kFactor * kFactor + kFactor * kFactor + kFactor + 1u;
 
-inline uint8_t Scaled(uint32_t seed, uint16_t n) {
-  return static_cast<uint8_t>((uint64_t{seed} * n) >> 32);
-}
-
 }  // namespace
 
-void RandomBytes(uint8_t* out, uint32_t count, uint16_t n) {
+void RandomSeeds(uint32_t* out, uint32_t count) {
   uint32_t i = 0;
   if (count >= 4) {
     uint32_t s0 = RandomSeed * kFactor + 1u;
@@ -25,10 +23,10 @@ void RandomBytes(uint8_t* out, uint32_t count, uint16_t n) {
     uint32_t s2 = s1 * kFactor + 1u;
     uint32_t s3 = s2 * kFactor + 1u;
     for (;; i += 4) {
-      out[i] = Scaled(s0, n);
-      out[i + 1] = Scaled(s1, n);
-      out[i + 2] = Scaled(s2, n);
-      out[i + 3] = Scaled(s3, n);
+      out[i] = s0;
+      out[i + 1] = s1;
+      out[i + 2] = s2;
+      out[i + 3] = s3;
       if (i + 8 > count) break;
       s0 = s0 * kFactor4 + kStep4;
       s1 = s1 * kFactor4 + kStep4;
@@ -38,7 +36,17 @@ void RandomBytes(uint8_t* out, uint32_t count, uint16_t n) {
     RandomSeed = s3;
     i += 4;
   }
-  for (; i < count; ++i) out[i] = static_cast<uint8_t>(Random(n));
+  for (; i < count; ++i) out[i] = RandomSeed = RandomSeed * kFactor + 1u;
+}
+
+void RandomBytes(uint8_t* out, uint32_t count, uint16_t n) {
+  uint32_t seeds[256];
+  for (uint32_t start = 0; start < count; start += 256) {
+    const uint32_t length = std::min<uint32_t>(256, count - start);
+    RandomSeeds(seeds, length);
+    for (uint32_t k = 0; k < length; ++k)
+      out[start + k] = static_cast<uint8_t>(ScaledDraw(seeds[k], n));
+  }
 }
 
 }  // namespace driver

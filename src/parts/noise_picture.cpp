@@ -55,16 +55,20 @@ void RunDownFlash(NoisePictureState& state) {
   if (state.flashLevel < 0) state.flashLevel = 0;
 }
 
+// The six draws of a pass, in this order: a span's x, y and length, then a
+// column's; their seeds are made first, four at a time.
 void DrawNoise() {
+  uint32_t seeds[6 * kNoisePasses];
+  driver::RandomSeeds(seeds, 6 * kNoisePasses);
   for (int pass = 0; pass < kNoisePasses; ++pass) {
-    // The six draws of a pass, in this order.
-    const auto spanX = static_cast<int16_t>(Random(320));
-    const auto spanY = static_cast<int16_t>(Random(200));
-    const uint16_t spanLength = static_cast<uint16_t>(Random(32) + 1);
+    const uint32_t* s = seeds + 6 * pass;
+    const auto spanX = static_cast<int16_t>(driver::ScaledDraw(s[0], 320));
+    const auto spanY = static_cast<int16_t>(driver::ScaledDraw(s[1], 200));
+    const auto spanLength = static_cast<uint16_t>(driver::ScaledDraw(s[2], 32) + 1);
     display::FillSpan(spanX, spanY, spanLength, kNoiseColour);
-    const auto columnX = static_cast<int16_t>(Random(320));
-    const auto columnY = static_cast<int16_t>(Random(200));
-    const uint16_t columnLength = static_cast<uint16_t>(Random(32) + 1);
+    const auto columnX = static_cast<int16_t>(driver::ScaledDraw(s[3], 320));
+    const auto columnY = static_cast<int16_t>(driver::ScaledDraw(s[4], 200));
+    const auto columnLength = static_cast<uint16_t>(driver::ScaledDraw(s[5], 32) + 1);
     display::FillColumn(columnX, columnY, columnLength, kNoiseColour);
   }
 }

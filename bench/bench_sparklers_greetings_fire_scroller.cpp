@@ -2,6 +2,7 @@
 // without the retrace wait.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,22 @@ void BM_SparkFirePart(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SparkFirePart);
+
+// The fire alone on a burning page: heat up to 128 with a picture colour
+// here and there, laid afresh (one 64000-byte copy) before each pass.
+void BM_FireFilter(benchmark::State& state) {
+  Pages pages;
+  driver::RandomSeed = 3;
+  std::vector<uint8_t> burning(65536);
+  for (uint8_t& b : burning)
+    b = static_cast<uint8_t>(driver::Random(16) == 0 ? 200 : driver::Random(129));
+  for (auto _ : state) {
+    std::memcpy(display::WorkScreen->data(), burning.data(), 64000);
+    spark_fire::FireFilter(*display::WorkScreen);
+    benchmark::DoNotOptimize(display::WorkScreen->data());
+  }
+}
+BENCHMARK(BM_FireFilter);
 
 void BM_ScrollerPart(benchmark::State& state) {
   using namespace scroller;

@@ -137,18 +137,23 @@ TEST(BumpRender, EdgePixelsReadTheNeighbouringRowsOfTheMap) {
   }
 }
 
-TEST(BumpRender, MatchesThePixelFormulaAndLeavesRows0And199) {
+TEST(BumpRender, BothFormsMatchThePixelFormulaAndLeaveRows0And199) {
   const Bytes map = RandomMap(4);
-  for (const LightPosition light : {LightPosition{40, 20}, LightPosition{280, 180}}) {
-    for (int16_t reach : {120, 200}) {
-      Screen s;
-      parts::bump_map::RenderBumpMap(map.data(), s.bytes.data(), light, reach);
-      for (int y = 1; y <= 198; ++y) {
-        for (int x = 0; x < 320; ++x) ASSERT_EQ(s.At(x, y), OneLight(map, x, y, light, reach));
+  using Render = void (*)(const uint8_t*, uint8_t*, LightPosition, int16_t);
+  const Render forms[] = {parts::bump_map::RenderBumpMap, parts::bump_map::RenderBumpMapPortable};
+  const LightPosition lights[] = {{40, 20}, {280, 180}, {-350, 90}, {160, 420}};
+  for (const Render render : forms) {
+    for (const LightPosition light : lights) {
+      for (int16_t reach : {120, 200, 255}) {
+        Screen s;
+        render(map.data(), s.bytes.data(), light, reach);
+        for (int y = 1; y <= 198; ++y) {
+          for (int x = 0; x < 320; ++x) ASSERT_EQ(s.At(x, y), OneLight(map, x, y, light, reach));
+        }
+        for (int x = 0; x < 320; ++x) ASSERT_TRUE(s.At(x, 0) == 77 && s.At(x, 199) == 77);
+        EXPECT_TRUE(
+            std::all_of(s.bytes.begin() + 64000, s.bytes.end(), [](uint8_t b) { return b == 77; }));
       }
-      for (int x = 0; x < 320; ++x) ASSERT_TRUE(s.At(x, 0) == 77 && s.At(x, 199) == 77);
-      EXPECT_TRUE(
-          std::all_of(s.bytes.begin() + 64000, s.bytes.end(), [](uint8_t b) { return b == 77; }));
     }
   }
 }
@@ -172,16 +177,28 @@ TEST(TwoLightRender, HalvesCarryEachLightOnAFlatMap) {
   }
 }
 
-TEST(TwoLightRender, MatchesThePixelFormulaWithDirectNeighbours) {
+TEST(TwoLightRender, BothFormsMatchThePixelFormulaWithDirectNeighbours) {
   const Bytes map = RandomMap(8);
-  const LightPosition blue = parts::bump_light::BlueLightAt(7),
-                      red = parts::bump_light::RedLightAt(7);
-  Screen s;
-  parts::two_light_bump_map::RenderTwoLightBumpMap(map.data(), s.bytes.data(), blue, red);
-  for (int y = 1; y <= 198; ++y) {
-    for (int x = 0; x < 320; ++x) ASSERT_EQ(s.At(x, y), TwoLights(map, x, y, blue, red));
+  using Render = void (*)(const uint8_t*, uint8_t*, LightPosition, LightPosition);
+  const Render forms[] = {parts::two_light_bump_map::RenderTwoLightBumpMap,
+                          parts::two_light_bump_map::RenderTwoLightBumpMapPortable};
+  const LightPosition lights[][2] = {
+      {parts::bump_light::BlueLightAt(7), parts::bump_light::RedLightAt(7)},
+      {{-300, 400}, {160, 100}},  // one light far off the screen
+      {{600, -250}, {-130, 330}},
+      {{0, 0}, {319, 199}}};
+  for (const Render render : forms) {
+    for (const auto& [blue, red] : lights) {
+      Screen s;
+      render(map.data(), s.bytes.data(), blue, red);
+      for (int y = 1; y <= 198; ++y) {
+        for (int x = 0; x < 320; ++x) {
+          ASSERT_EQ(s.At(x, y), TwoLights(map, x, y, blue, red)) << x << " " << y;
+        }
+      }
+      for (int x = 0; x < 320; ++x) ASSERT_TRUE(s.At(x, 0) == 77 && s.At(x, 199) == 77);
+    }
   }
-  for (int x = 0; x < 320; ++x) ASSERT_TRUE(s.At(x, 0) == 77 && s.At(x, 199) == 77);
 }
 
 struct BumpParts : FreshShow {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "driver/random.h"
@@ -14,6 +16,66 @@ using Map = std::vector<uint8_t>;
 
 Map Filled(uint8_t value) { return Map(65536, value); }
 uint8_t At(const Map& m, int x, int y) { return m[static_cast<uint16_t>(y * 320 + x)]; }
+
+Map RandomMap(std::mt19937& gen) {
+  Map m(65536);
+  for (uint8_t& v : m) v = static_cast<uint8_t>(gen());
+  return m;
+}
+
+// The plain forms, cell after cell.
+void PlainDome(Map& map, int16_t x, int16_t y, int16_t r, int16_t h) {
+  const int32_t r2 = int32_t{r} * r;
+  for (int32_t a = -r; a <= r; ++a) {
+    for (int32_t b = -r; b <= r; ++b) {
+      const auto cell =
+          static_cast<uint16_t>(static_cast<uint16_t>(y + b) * 320u + static_cast<uint16_t>(x + a));
+      const int32_t d2 = a * a + b * b;
+      int32_t e = 0;
+      if (d2 < r2) e = static_cast<int32_t>(std::round(std::sqrt(double(r2 - d2)) / r * h));
+      map[cell] = static_cast<uint8_t>(std::min<int32_t>(std::max<int32_t>(map[cell], e), 255));
+    }
+  }
+}
+
+void PlainSmooth(Map& map) {
+  for (uint32_t n = 0; n < 65536; ++n) {
+    const auto i = static_cast<uint16_t>(n);
+    const uint32_t sum = map[static_cast<uint16_t>(i - 320)] + map[static_cast<uint16_t>(i - 1)] +
+                         map[i] + map[static_cast<uint16_t>(i + 1)] +
+                         map[static_cast<uint16_t>(i + 320)];
+    map[i] = static_cast<uint8_t>(sum / 5);
+  }
+}
+
+TEST(RaiseDome, MatchesThePlainFormAtRandomPlacesAcrossTheRingsEnd) {
+  std::mt19937 gen(7);
+  for (int round = 0; round < 40; ++round) {
+    Map m = RandomMap(gen);
+    Map expected = m;
+    const auto x = static_cast<int16_t>(gen() % 400) - 40;
+    const auto y = static_cast<int16_t>(gen() % 260) - 30;  // rows 204 and 205 wrap
+    const auto r = static_cast<int16_t>(gen() % 60) - 2;
+    const auto h = static_cast<int16_t>(gen() % 300);
+    PlainDome(expected, static_cast<int16_t>(x), static_cast<int16_t>(y), r, h);
+    parts::height_map::RaiseDome(m.data(), static_cast<int16_t>(x), static_cast<int16_t>(y), r, h);
+    ASSERT_EQ(m, expected) << x << " " << y << " " << r << " " << h;
+  }
+}
+
+TEST(SmoothHeightMap, MatchesThePlainFormOnRandomRings) {
+  std::mt19937 gen(11);
+  for (int round = 0; round < 6; ++round) {
+    Map m = RandomMap(gen);
+    if (round == 1) std::fill(m.begin(), m.end(), 255);
+    if (round == 2)
+      for (size_t i = 0; i < m.size(); ++i) m[i] = i % 7 == 0 ? 255 : 0;
+    Map expected = m;
+    PlainSmooth(expected);
+    parts::height_map::SmoothHeightMap(m.data());
+    ASSERT_EQ(m, expected) << round;
+  }
+}
 
 TEST(RaiseDome, TheNoseCentreIsHeldAt255) {
   Map m = Filled(0);

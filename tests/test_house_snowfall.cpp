@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "display/graphics.h"
@@ -106,6 +107,46 @@ TEST(HouseSnowfallSteer, AfterFiftyFramesTheWindFieldSteers) {
   const int theta = (t.sine[(46 + s1) % 256] + c1 + driver::Random(160)) % 256;
   EXPECT_EQ(flakes[0].vx, (t.sine[theta] - 128) / 6 + 35);
   EXPECT_EQ(flakes[0].vy, (t.cosine[theta] - 128) / 6 - 35 + 1);
+}
+
+// The steering flake after flake with its draws in line, as it reads.
+void PlainSteer(std::vector<Flake>& flakes, const WindTables& t, WindPhase phase) {
+  const uint16_t a = static_cast<uint16_t>(phase.u) >> 1;
+  const uint16_t b = static_cast<uint16_t>(phase.w) >> 1;
+  const int16_t s2 = t.sine[b & 255];
+  for (Flake& f : flakes) {
+    const auto p = static_cast<int16_t>(f.x / 64), q = static_cast<int16_t>(f.y / 64);
+    const int16_t s1 = t.sine[(q + a) & 255];
+    const int16_t c1 = t.cosine[(q + s2) & 255];
+    uint16_t theta = (t.sine[(p + s1) & 255] + c1 + driver::Random(160)) & 255;
+    if (phase.w < 100) theta = driver::Random(255);
+    f.vx = static_cast<int16_t>((t.sine[theta] - 128) / 6 + KeepSeven8ths(f.vx));
+    f.vy = static_cast<int16_t>((t.cosine[theta] - 128) / 6 + KeepSeven8ths(f.vy) + 1);
+  }
+}
+
+TEST(HouseSnowfallSteer, MatchesThePlainSteeringOnRandomFlakesInBothPhases) {
+  WindTables t;
+  BuildWindTables(t);
+  std::mt19937 gen(9);
+  for (const WindPhase phase : {WindPhase{0, 0}, WindPhase{-49, 98}, WindPhase{-50, 100},
+                                WindPhase{-3, 300}, WindPhase{-32768, 32767}}) {
+    std::vector<Flake> flakes(kFlakeCount);
+    for (Flake& f : flakes) {
+      f = {static_cast<int16_t>(gen()), static_cast<int16_t>(gen()), static_cast<int16_t>(gen()),
+           static_cast<int16_t>(gen())};
+    }
+    std::vector<Flake> expected = flakes;
+    driver::RandomSeed = 1234;
+    PlainSteer(expected, t, phase);
+    const uint32_t after = driver::RandomSeed;
+    driver::RandomSeed = 1234;
+    SteerFlakes(flakes.data(), t, phase);
+    EXPECT_EQ(driver::RandomSeed, after);
+    for (int i = 0; i < kFlakeCount; ++i) {
+      ASSERT_TRUE(flakes[i].vx == expected[i].vx && flakes[i].vy == expected[i].vy) << i;
+    }
+  }
 }
 
 TEST(HouseSnowfallSteer, ExtremeDirectionsAddTwentyOneEitherWay) {

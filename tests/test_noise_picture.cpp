@@ -106,7 +106,8 @@ TEST_F(NoisePicture, ZeroBitsLeaveTheirBytesAlone) {
 TEST_F(NoisePicture, StampMatchesTheBitwiseWalkOnRandomBitmapsAtEveryKindOfBase) {
   std::mt19937 random(11);
   // Whole bytes before and after the wrap, and bytes split by it.
-  for (uint16_t base : {0, 1, 7, 2895, 2896, 62320, 62321, 65535}) {
+  for (uint16_t base :
+       {0, 1, 7, 1536, 1537, 2895, 2896, 62320, 62321, 65528, 65529, 65534, 65535}) {
     for (auto& b : bitmap) b = static_cast<uint8_t>(random() & random());
     for (auto& b : Work().bytes) b = static_cast<uint8_t>(random());
     display::Page expected = Work();

@@ -83,6 +83,41 @@ TEST(RotatePoints, InPlaceTransformsPointAfterPointAndTouchesNothingElse) {
   EXPECT_EQ(points.back(), (Point3{111, 222, 333}));
 }
 
+// All three turns as they read, for any angles.
+Point3 PlainRotation(Point3 p, int16_t ax, int16_t ay, int16_t az) {
+  using parts::point_transforms::SineTable;
+  const auto turn = [](int16_t angle) {
+    const int a = angle & 1023;
+    return std::pair<int32_t, int32_t>{SineTable[a], SineTable[(a + 768) & 1023]};
+  };
+  const auto [xs, xk] = turn(ax);
+  const auto [ys, yk] = turn(ay);
+  const auto [zs, zk] = turn(az);
+  const int32_t x1 = (p.x * zk - p.y * zs) >> 10, y1 = (p.x * zs + p.y * zk) >> 10;
+  const int32_t y2 = (y1 * xk - p.z * xs) >> 10, z2 = (y1 * xs + p.z * xk) >> 10;
+  const int32_t x3 = (x1 * yk - z2 * ys) >> 10, z3 = (x1 * ys + z2 * yk) >> 10;
+  return {static_cast<int16_t>(x3), static_cast<int16_t>(y2), static_cast<int16_t>(z3)};
+}
+
+TEST(RotatePoints, TurnsAboutTheVerticalAxisAloneMatchAllThreeTurns) {
+  std::vector<Point3> points;
+  for (int i = 0; i < 200; ++i) {
+    points.push_back({static_cast<int16_t>(i * 7919 - 32768), static_cast<int16_t>(i * 104729),
+                      static_cast<int16_t>(32767 - i * 331)});
+  }
+  const auto count = static_cast<int16_t>(points.size());
+  for (const auto& [ax, az] : {std::pair<int16_t, int16_t>{0, 0}, {1024, -2048}, {0, 3}, {1, 0}}) {
+    for (int ay = -1024; ay < 1024; ay += 37) {
+      std::vector<Point3> turned(points.size());
+      RotatePoints(points.data(), turned.data(), count, ax, static_cast<int16_t>(ay), az);
+      for (size_t i = 0; i < points.size(); ++i) {
+        ASSERT_EQ(turned[i], PlainRotation(points[i], ax, static_cast<int16_t>(ay), az))
+            << ax << " " << ay << " " << az << " " << i;
+      }
+    }
+  }
+}
+
 TEST(TranslatePoints, SumsWrapTo16BitsAndWorkInPlace) {
   std::vector<Point3> points = {{32767, -32768, 0}, {1, 2, 3}, {9, 9, 9}};
   TranslatePoints(points.data(), points.data(), 2, 1, -1, -32768);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "driver/random.h"
@@ -191,6 +192,35 @@ TEST_F(SparkFire, FireValuesFromTheSumOfThePixelAndItsFireNeighbours) {
     At(170, 170) = c.below;
     FireFilter(*page);
     EXPECT_EQ(At(170, 169), c.result) << int{c.pixel};
+  }
+}
+
+// The fire pixel after pixel, as it reads.
+void PlainFire(std::vector<uint8_t>& p) {
+  const auto heat = [](uint8_t v) { return v <= 128 ? v : 0; };
+  for (uint32_t row = 0; row < 170; ++row) {
+    for (uint32_t o = row * 320 + 170; o < row * 320 + 320; ++o) {
+      if (p[o] > 128) continue;
+      const int s = p[o] + heat(p[o + 1]) + heat(p[o - 1]) + heat(p[o + 320]);
+      p[o] = static_cast<uint8_t>(s < 16 ? 0 : (s - 16) / 4);
+    }
+  }
+}
+
+TEST_F(SparkFire, TheFireMatchesThePlainWalkOnRandomPages) {
+  std::mt19937 gen(3);
+  for (int round = 0; round < 30; ++round) {
+    // From cold to full heat, with ever more picture colours among the fire.
+    const uint32_t hottest = 1 + round * 128 / 29, pictureShare = round % 5;
+    std::vector<uint8_t> expected(65536);
+    for (uint8_t& b : expected) {
+      b = gen() % 8 < pictureShare ? static_cast<uint8_t>(129 + gen() % 127)
+                                   : static_cast<uint8_t>(gen() % (hottest + 1));
+    }
+    std::copy(expected.begin(), expected.end(), page->bytes.begin());
+    PlainFire(expected);
+    FireFilter(*page);
+    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), page->bytes.begin())) << round;
   }
 }
 

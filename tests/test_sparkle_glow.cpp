@@ -2,6 +2,7 @@
 // each scale, the colour rules and the wrap inside the page.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "display/graphics.h"
@@ -138,6 +139,56 @@ TEST_F(GlowBlend, SquaresLeftOfOrAboveTheScreenWrapInsideThePage) {
       ASSERT_EQ(set, expected[o]) << "offset " << o << " for (" << x << ", " << y << ")";
     }
     EXPECT_EQ(drawn, 32 * 32);
+  }
+}
+
+// The blend walked over every destination pixel, the plain way.
+void PlainBlend(uint8_t* page, const uint8_t* sprite, int16_t x, int16_t y, int16_t side,
+                int16_t scale, int16_t glow, int16_t bank) {
+  const uint32_t dw = (uint32_t(side) * uint32_t(scale)) >> 8;
+  const uint32_t xstep = (1u << 24) / uint32_t(scale), ystep = (255u << 16) / uint32_t(scale);
+  uint16_t rowStart = display::PixelOffset(x, y);
+  uint32_t sourceRow = 0;
+  for (uint32_t r = 0; r < dw; ++r, sourceRow += ystep, rowStart = uint16_t(rowStart + 320)) {
+    uint32_t sourceColumn = 0;
+    for (uint32_t k = 0; k < dw; ++k, sourceColumn += xstep) {
+      const auto offset = static_cast<uint16_t>(rowStart + k);
+      const uint8_t v = sprite[(sourceRow >> 16) * uint32_t(side) + (sourceColumn >> 16)];
+      const uint8_t d = page[offset];
+      const auto a = static_cast<int16_t>(static_cast<int16_t>(v + glow - 1024) >> 1);
+      if (a <= 0) continue;
+      const int level = d & 31;
+      int s = level + a;
+      if (offset >= 24640 && d >= 1 && d <= 32) s = std::max(112 - 2 * s, 22);
+      s = std::min(s >> 1, 31);
+      if (d >= 32 && d <= 127 && s < level) continue;
+      page[offset] = static_cast<uint8_t>(s + 32 * bank);
+    }
+  }
+}
+
+TEST_F(GlowBlend, MatchesThePlainWalkOnRandomPagesSpritesAndGlows) {
+  std::mt19937 gen(5);
+  SparkleSprite sparkle{};
+  BuildSparkleSprite(sparkle.data());
+  const int16_t glows[] = {512,  771,  800,  897,  898,    980,    1000, 1024,
+                           1025, 1026, 1100, 2000, -31744, -32000, 32767};
+  for (int round = 0; round < 400; ++round) {
+    std::vector<uint8_t> sprite(sparkle.begin(), sparkle.end());
+    if (round % 2 == 1) {
+      for (uint8_t& v : sprite) v = gen() % 3 == 0 ? static_cast<uint8_t>(gen()) : 0;
+    }
+    for (uint8_t& b : page().bytes) b = static_cast<uint8_t>(gen());
+    std::vector<uint8_t> expected(page().bytes.begin(), page().bytes.end());
+    const auto x = static_cast<int16_t>(static_cast<int>(gen() % 400) - 40);
+    const auto y = static_cast<int16_t>(static_cast<int>(gen() % 260) - 30);
+    const auto scale = static_cast<int16_t>(8 + gen() % 1000);
+    const int16_t glow = glows[gen() % std::size(glows)];
+    const auto bank = static_cast<int16_t>(gen() % 5);
+    PlainBlend(expected.data(), sprite.data(), x, y, 32, scale, glow, bank);
+    BlendGlowSprite(sprite.data(), x, y, 32, 32, scale, glow, bank);
+    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), page().bytes.begin()))
+        << x << " " << y << " " << scale << " " << glow;
   }
 }
 

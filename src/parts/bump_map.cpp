@@ -67,7 +67,8 @@ void LowerReach(BumpMapState& state) {
   if (state.reachLevel < kLowestReach) state.reachLevel = kLowestReach;
 }
 
-void RenderBumpMap(const uint8_t* map, uint8_t* screen, LightPosition light, int16_t reach) {
+void RenderBumpMapPortable(const uint8_t* map, uint8_t* screen, LightPosition light,
+                           int16_t reach) {
   for (int32_t y = 1; y <= 198; ++y) {
     const uint8_t* __restrict h = map + y * 320;
     uint8_t* __restrict row = screen + y * 320;
@@ -81,6 +82,48 @@ void RenderBumpMap(const uint8_t* map, uint8_t* screen, LightPosition light, int
     }
   }
 }
+
+#if defined(__SSE2__)
+
+// Sixteen pixels a step on 16-bit lanes, the shares by saturating
+// subtraction; the pack to bytes holds each pixel at 255.
+void RenderBumpMap(const uint8_t* map, uint8_t* screen, LightPosition light, int16_t reach) {
+  using namespace bump_light;
+  ColumnBounds columns;
+  FillColumnBounds(columns, light.x, reach);
+  const __m128i zero = _mm_setzero_si128();
+  for (int32_t y = 1; y <= 198; ++y) {
+    const uint8_t* h = map + y * 320;
+    uint8_t* row = screen + y * 320;
+    const ShareBounds rowBounds = BoundsAt(static_cast<int16_t>(y - light.y), reach);
+    for (int32_t x = 0; x < 320; x += 16) {
+      const auto load = [&](int32_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at));
+      };
+      const __m128i right = load(x + 2), left = load(x - 1);
+      const __m128i down = load(x + 640), up = load(x - 320);
+      const auto eight = [&](__m128i r8, __m128i l8, __m128i d8, __m128i u8, int32_t at) {
+        const __m128i a = ColumnShare(LiftedGradient(r8, l8), columns, at);
+        const __m128i b = RowShare(LiftedGradient(d8, u8), rowBounds);
+        return _mm_srli_epi16(_mm_mullo_epi16(a, b), 6);
+      };
+      const __m128i first = eight(_mm_unpacklo_epi8(right, zero), _mm_unpacklo_epi8(left, zero),
+                                  _mm_unpacklo_epi8(down, zero), _mm_unpacklo_epi8(up, zero), x);
+      const __m128i second =
+          eight(_mm_unpackhi_epi8(right, zero), _mm_unpackhi_epi8(left, zero),
+                _mm_unpackhi_epi8(down, zero), _mm_unpackhi_epi8(up, zero), x + 8);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(first, second));
+    }
+  }
+}
+
+#else
+
+void RenderBumpMap(const uint8_t* map, uint8_t* screen, LightPosition light, int16_t reach) {
+  RenderBumpMapPortable(map, screen, light, reach);
+}
+
+#endif
 
 }  // namespace bump_map
 }  // namespace parts

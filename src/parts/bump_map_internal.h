@@ -26,5 +26,8 @@ void LowerReach(BumpMapState& state);
 // Rows 1-198 of screen from the height map under one light; rows 0 and 199
 // are not written. reach is at most 255.
 void RenderBumpMap(const uint8_t* map, uint8_t* screen, LightPosition light, int16_t reach);
+// The same pixels pixel by pixel in portable code, which the renderer falls
+// back on where SSE2 is missing.
+void RenderBumpMapPortable(const uint8_t* map, uint8_t* screen, LightPosition light, int16_t reach);
 
 }  // namespace parts::bump_map

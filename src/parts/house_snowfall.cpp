@@ -95,20 +95,46 @@ void MoveFlakes(Flake* flakes) {
 
 int16_t KeepSeven8ths(int16_t v) { return static_cast<int16_t>(static_cast<int16_t>(v * 7) / 8); }
 
+namespace {
+
+// The frame's draws, one a flake in order: Random(160) to add to the wind's
+// angle, or in the first frames Random(255) for the whole angle after a
+// Random(160) that is dropped.
+void DrawSteerValues(uint8_t* drawn, bool randomAngles) {
+  if (!randomAngles) {
+    driver::RandomBytes(drawn, kFlakeCount, 160);
+    return;
+  }
+  for (int i = 0; i < kFlakeCount; ++i) {
+    driver::Random(160);
+    drawn[i] = static_cast<uint8_t>(driver::Random(255));
+  }
+}
+
+}  // namespace
+
 void SteerFlakes(Flake* flakes, const WindTables& t, WindPhase phase) {
   const uint16_t a = static_cast<uint16_t>(phase.u) >> 1;
   const uint16_t b = static_cast<uint16_t>(phase.w) >> 1;
   const int16_t s2 = t.sine[b & 255];
+  const bool randomAngles = phase.w < 100;
+  uint8_t drawn[kFlakeCount];
+  DrawSteerValues(drawn, randomAngles);
+  // The push of each angle along x and y.
+  std::array<int16_t, 256> pushX, pushY;
+  for (int theta = 0; theta < 256; ++theta) {
+    pushX[theta] = static_cast<int16_t>((t.sine[theta] - 128) / 6);
+    pushY[theta] = static_cast<int16_t>((t.cosine[theta] - 128) / 6);
+  }
   for (int i = 0; i < kFlakeCount; ++i) {
     Flake& f = flakes[i];
     const int16_t p = static_cast<int16_t>(f.x / 64);
     const int16_t q = static_cast<int16_t>(f.y / 64);
     const int16_t s1 = t.sine[(q + a) & 255];
     const int16_t c1 = t.cosine[(q + s2) & 255];
-    uint16_t theta = (t.sine[(p + s1) & 255] + c1 + driver::Random(160)) & 255;
-    if (phase.w < 100) theta = driver::Random(255);
-    f.vx = static_cast<int16_t>((t.sine[theta] - 128) / 6 + KeepSeven8ths(f.vx));
-    f.vy = static_cast<int16_t>((t.cosine[theta] - 128) / 6 + KeepSeven8ths(f.vy) + 1);
+    const uint16_t theta = randomAngles ? drawn[i] : (t.sine[(p + s1) & 255] + c1 + drawn[i]) & 255;
+    f.vx = static_cast<int16_t>(pushX[theta] + KeepSeven8ths(f.vx));
+    f.vy = static_cast<int16_t>(pushY[theta] + KeepSeven8ths(f.vy) + 1);
   }
 }
 

@@ -1,5 +1,6 @@
 // A one-bit picture stamped over random noise strokes, shaken every frame and
 // left to fade into ghost trails; the palette flashes on fixed rows.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -54,16 +55,20 @@ void RunDownFlash(NoisePictureState& state) {
   if (state.flashLevel < 0) state.flashLevel = 0;
 }
 
+// The six draws of a pass, in this order: a span's x, y and length, then a
+// column's; their seeds are made first, four at a time.
 void DrawNoise() {
+  uint32_t seeds[6 * kNoisePasses];
+  driver::RandomSeeds(seeds, 6 * kNoisePasses);
   for (int pass = 0; pass < kNoisePasses; ++pass) {
-    // The six draws of a pass, in this order.
-    const auto spanX = static_cast<int16_t>(Random(320));
-    const auto spanY = static_cast<int16_t>(Random(200));
-    const uint16_t spanLength = static_cast<uint16_t>(Random(32) + 1);
+    const uint32_t* s = seeds + 6 * pass;
+    const auto spanX = static_cast<int16_t>(driver::ScaledDraw(s[0], 320));
+    const auto spanY = static_cast<int16_t>(driver::ScaledDraw(s[1], 200));
+    const auto spanLength = static_cast<uint16_t>(driver::ScaledDraw(s[2], 32) + 1);
     display::FillSpan(spanX, spanY, spanLength, kNoiseColour);
-    const auto columnX = static_cast<int16_t>(Random(320));
-    const auto columnY = static_cast<int16_t>(Random(200));
-    const uint16_t columnLength = static_cast<uint16_t>(Random(32) + 1);
+    const auto columnX = static_cast<int16_t>(driver::ScaledDraw(s[3], 320));
+    const auto columnY = static_cast<int16_t>(driver::ScaledDraw(s[4], 200));
+    const auto columnLength = static_cast<uint16_t>(driver::ScaledDraw(s[5], 32) + 1);
     display::FillColumn(columnX, columnY, columnLength, kNoiseColour);
   }
 }
@@ -78,28 +83,43 @@ uint16_t RandomShake() {
   return ShakeOffset(dx, dy);
 }
 
-// Eight pixels of a bitmap byte at a time through its ink mask; only the
-// byte whose eight pixels run past the page's end goes bit by bit through
-// the wrap.
-void StampBitmap(const uint8_t* bitmap, uint16_t base) {
-  uint8_t* page = display::WorkScreen->data();
+namespace {
+
+// Bitmap bytes first ... last - 1 on a stretch of the page that does not
+// reach its end: eight pixels at once through each byte's ink mask.
+void StampRun(const uint8_t* bitmap, uint32_t first, uint32_t last, uint8_t* at) {
   uint64_t ink;
   std::memset(&ink, kInkColour, 8);
-  for (uint32_t i = 0; i < 8000; ++i) {
-    const auto offset = static_cast<uint16_t>(base + 8 * i);
-    const std::array<uint8_t, 8>& mask = ink_masks::kInkMasks[bitmap[i]];
-    if (offset <= 65536 - 8) {
-      uint64_t m, now;
-      std::memcpy(&m, mask.data(), 8);
-      std::memcpy(&now, page + offset, 8);
-      now = (ink & m) | (now & ~m);
-      std::memcpy(page + offset, &now, 8);
-      continue;
-    }
-    for (uint16_t k = 0; k < 8; ++k) {
-      if (mask[k] != 0) page[static_cast<uint16_t>(offset + k)] = kInkColour;
-    }
+  for (uint32_t i = first; i < last; ++i, at += 8) {
+    uint64_t m, now;
+    std::memcpy(&m, ink_masks::kInkMasks[bitmap[i]].data(), 8);
+    std::memcpy(&now, at, 8);
+    now ^= (now ^ ink) & m;
+    std::memcpy(at, &now, 8);
   }
+}
+
+}  // namespace
+
+// The bytes before the page's end, the one byte whose eight pixels may run
+// past it bit by bit through the wrap, and the bytes after it from offset 0
+// on.
+void StampBitmap(const uint8_t* bitmap, uint16_t base) {
+  uint8_t* page = display::WorkScreen->data();
+  // The first byte whose pixels do not all lie below 65536: base + 8 i > 65528.
+  const uint32_t beforeEnd = base > 65528 ? 0 : std::min<uint32_t>(8000, (65528u - base) / 8 + 1);
+  StampRun(bitmap, 0, beforeEnd, page + base);
+  if (beforeEnd == 8000) return;
+  uint32_t next = beforeEnd;
+  const uint32_t straddle = base + 8 * beforeEnd;  // 65529 ... 65536
+  if (straddle < 65536) {
+    const std::array<uint8_t, 8>& mask = ink_masks::kInkMasks[bitmap[beforeEnd]];
+    for (uint32_t k = 0; k < 8; ++k) {
+      if (mask[k] != 0) page[static_cast<uint16_t>(straddle + k)] = kInkColour;
+    }
+    ++next;
+  }
+  StampRun(bitmap, next, 8000, page + static_cast<uint16_t>(base + 8 * next));
 }
 
 void DrawNoisePicture(const uint8_t* bitmap) {

@@ -118,11 +118,32 @@ void TranslatePoints(const Point3* src, Point3* dst, int16_t count, int16_t dx, 
   }
 }
 
+namespace {
+
+// With az and ax 0 (S = 0, K = -1024) their two turns negate x, y and then
+// y, z exactly: only the turn about the vertical axis is left to work out.
+void TurnAboutVerticalAxis(const Point3* src, Point3* dst, int16_t count, Turn ty) {
+  for (int32_t n = 0; n < count; ++n) {
+    const int32_t x1 = -int32_t{src[n].x};
+    const int32_t y2 = src[n].y;
+    const int32_t z2 = -int32_t{src[n].z};
+    const int32_t x3 = (x1 * ty.k - z2 * ty.s) >> 10;
+    const int32_t z3 = (x1 * ty.s + z2 * ty.k) >> 10;
+    dst[n] = {static_cast<int16_t>(x3), static_cast<int16_t>(y2), static_cast<int16_t>(z3)};
+  }
+}
+
+}  // namespace
+
 void RotatePoints(const Point3* src, Point3* dst, int16_t count, int16_t ax, int16_t ay,
                   int16_t az) {
   const Turn tx = LookUp(ax);
   const Turn ty = LookUp(ay);
   const Turn tz = LookUp(az);
+  if (tx.s == 0 && tx.k == -1024 && tz.s == 0 && tz.k == -1024) {
+    TurnAboutVerticalAxis(src, dst, count, ty);
+    return;
+  }
   for (int32_t n = 0; n < count; ++n) {
     const int32_t x = src[n].x;
     const int32_t y = src[n].y;

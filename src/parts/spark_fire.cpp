@@ -1,5 +1,7 @@
 // Two pictures alternating on the beat, a fountain of sparks whose heat rises
 // as fire on the right, and short texts flickering into the empty pixels.
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -190,13 +192,78 @@ void MoveFireSparks(Page& page, FireSpark* sparks, bool sparksOn) {
   }
 }
 
+namespace {
+
+constexpr uint32_t kFireLeft = 170, kFireWidth = 150, kFireRows = 170;
+constexpr uint32_t kStretch = 10;  // kFireWidth is a multiple
+// Below -(125 << 18) at any place of a stretch, and still 32-bit there.
+constexpr int16_t kKept = -8192;
+
+constexpr uint32_t kRowsAtOnce = 2;  // kFireRows is a multiple
+
+// A row's chain h = max(sum + h_left - 16, 0) div 4, with kept pixels
+// passing 0 on, in stretches of ten: nested, the divisions by 4 make one,
+// so the carried M = max(M + 4^j (sum - 16), 0) gives the j-th pixel as
+// M >> 2 (j + 1), and M goes back to plain scale after each stretch. bias
+// holds each pixel's sum less 16 apart from its left neighbour, or kKept.
+// Rows side by side, their chains independent.
+void FireChains(const int16_t (*bias)[kFireWidth], const int32_t* left,
+                uint8_t (*out)[kFireWidth]) {
+  int32_t h[kRowsAtOnce];
+  for (uint32_t n = 0; n < kRowsAtOnce; ++n) h[n] = left[n];
+  for (uint32_t start = 0; start < kFireWidth; start += kStretch) {
+    int32_t m[kRowsAtOnce];
+    for (uint32_t n = 0; n < kRowsAtOnce; ++n) m[n] = h[n];
+#pragma GCC unroll 10
+    for (uint32_t j = 0; j < kStretch; ++j) {
+#pragma GCC unroll 2
+      for (uint32_t n = 0; n < kRowsAtOnce; ++n) {
+        m[n] = std::max(m[n] + bias[n][start + j] * (1 << (2 * j)), 0);
+        out[n][start + j] = static_cast<uint8_t>(m[n] >> (2 * j + 2));
+      }
+    }
+    for (uint32_t n = 0; n < kRowsAtOnce; ++n) h[n] = m[n] >> (2 * kStretch);
+  }
+}
+
+void FireBias(const uint8_t* __restrict line, int16_t* __restrict bias) {
+  const uint8_t* below = line + 320;
+  for (uint32_t k = 0; k < kFireWidth; ++k) {
+    const auto sum = static_cast<int16_t>(line[k] + Heat(line[k + 1]) + Heat(below[k]) - 16);
+    bias[k] = line[k] > 128 ? kKept : sum;
+  }
+}
+
+// Whether the rows hold picture colours alone, which the fire leaves.
+bool AllPicture(const uint8_t* first, uint32_t rows) {
+  uint8_t lowest = 255;
+  for (uint32_t n = 0; n < rows; ++n) {
+    for (uint32_t k = 0; k < kFireWidth; ++k) lowest = std::min(lowest, first[n * 320 + k]);
+  }
+  return lowest > 128;
+}
+
+}  // namespace
+
+// Each row reads the row below before that row is filtered, so everything
+// but the left neighbour is known when a row starts, and a few rows go at
+// once.
 void FireFilter(Page& page) {
-  uint8_t* p = page.data();
-  for (uint32_t row = 0; row < 170; ++row) {
-    for (uint32_t o = row * 320 + 170; o < row * 320 + 320; ++o) {
-      if (p[o] > 128) continue;
-      const uint32_t s = p[o] + Heat(p[o + 1]) + Heat(p[o - 1]) + Heat(p[o + 320]);
-      p[o] = static_cast<uint8_t>(s < 16 ? 0 : (s - 16) / 4);
+  int16_t bias[kRowsAtOnce][kFireWidth];
+  uint8_t chain[kRowsAtOnce][kFireWidth];
+  int32_t left[kRowsAtOnce];
+  for (uint32_t row = 0; row < kFireRows; row += kRowsAtOnce) {
+    uint8_t* first = page.data() + row * 320 + kFireLeft;
+    if (AllPicture(first, kRowsAtOnce)) continue;
+    for (uint32_t n = 0; n < kRowsAtOnce; ++n) {
+      const uint8_t* line = first + n * 320;
+      FireBias(line, bias[n]);
+      left[n] = static_cast<int32_t>(Heat(line[-1]));
+    }
+    FireChains(bias, left, chain);
+    for (uint32_t n = 0; n < kRowsAtOnce; ++n) {
+      uint8_t* __restrict line = first + n * 320;
+      for (uint32_t k = 0; k < kFireWidth; ++k) line[k] = line[k] > 128 ? line[k] : chain[n][k];
     }
   }
 }

@@ -15,5 +15,9 @@ using bump_light::LightPosition;
 // bits, red in the high four.
 void RenderTwoLightBumpMap(const uint8_t* map, uint8_t* screen, LightPosition blue,
                            LightPosition red);
+// The same pixels pixel by pixel in portable code, which the renderer falls
+// back on where SSE2 is missing.
+void RenderTwoLightBumpMapPortable(const uint8_t* map, uint8_t* screen, LightPosition blue,
+                                   LightPosition red);
 
 }  // namespace parts::two_light_bump_map

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -63,6 +64,15 @@ SDL_Renderer* CardRenderer(SDL_Window* window) {
   if (!software) return renderer;
   SDL_DestroyRenderer(renderer);
   return nullptr;
+}
+
+// The show reads keys, never text: Xlib's table for composing characters
+// (thousands of lines, read when SDL opens its input method, a good part of
+// the window's start) has nothing to do here.
+void SkipComposeTable() {
+#ifdef __linux__
+  setenv("XCOMPOSEFILE", "/dev/null", 1);
+#endif
 }
 
 bool NoDisplay() {
@@ -159,6 +169,7 @@ void PresentOnSurface(Screen& s) {
 }  // namespace
 
 bool OpenScreen(Screen& s, const WindowOptions& options) {
+  SkipComposeTable();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::printf("The Permafrost Age! needs a display, and none was found (%s).\n", SDL_GetError());
     return false;

@@ -51,6 +51,11 @@ struct ShowClock {
     return std::max(seen, now);
   }
   void Stop() { state.store(kStopped | Nanos(), std::memory_order_release); }
+  // Moves the clock on by ns, running or stopped.
+  void Skip(uint64_t ns) {
+    const uint64_t s = state.load(std::memory_order_acquire);
+    state.store((s & kStopped) != 0 ? s + ns : s - ns, std::memory_order_release);
+  }
   void Start() {
     const uint64_t at = state.load(std::memory_order_acquire) & ~kStopped;
     state.store(SteadyNanos() - at, std::memory_order_release);
@@ -98,7 +103,19 @@ struct WindowBackend : Backend {
   Shared& shared;
   ShowClock clock;
 
+  bool phased = false;  // the retraces' phase is set (the show thread's own)
+
   explicit WindowBackend(Shared& s) : shared(s) {}
+
+  // A display's retraces keep no phase to the program's start: here the
+  // first begins as the show first waits for one, and its first picture
+  // comes onto the window at once rather than up to a retrace later.
+  void PhaseRetraces(uint64_t next) {
+    std::lock_guard<std::mutex> guard(shared.lock);  // as the pause's Stop and Start
+    const uint64_t now = clock.Nanos();
+    if (now < RetraceNanos(next)) clock.Skip(RetraceNanos(next) - now);
+    phased = true;
+  }
 
   void Publish() {
     {
@@ -122,6 +139,7 @@ struct WindowBackend : Backend {
   // Sleeps to the next retrace of the show's clock, which stands while paused.
   void WaitRetrace() override {
     const uint64_t next = RetracesAt(clock.Nanos()) + 1;
+    if (!phased) PhaseRetraces(next);
     for (;;) {
       WaitWhilePaused();
       const uint64_t now = clock.Nanos();
@@ -381,7 +399,7 @@ int RunInWindow(Program program, const WindowOptions& options) {
     }
     Wake(live.shared);
   });
-  WarmUp(live.screen, FrameOf(live.shown));  // while the show waits for its first retrace
+  WarmUp(live.screen, FrameOf(live.shown));  // while the show makes its first picture
   EventLoop(live);
   show.join();
   SetBackend(nullptr);

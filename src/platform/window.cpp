@@ -284,6 +284,7 @@ void HandleEvent(Live& live, const SDL_Event& event) {
     NoteInput(live);
   } else if (event.type == SDL_WINDOWEVENT) {
     const Uint8 what = event.window.event;
+    if (what == SDL_WINDOWEVENT_SIZE_CHANGED) WindowResized(live.screen);
     live.redraw =
         live.redraw || what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED;
   } else if (event.type == SDL_MOUSEMOTION) {

@@ -188,6 +188,8 @@ struct Live {
   WindowBackend backend{shared};
   Machine shown;
   uint64_t shownPictures = 0;
+  Machine shot;         // the picture F12 took, written by the shooter
+  std::thread shooter;  // writes a screenshot while the window goes on
   bool redraw = false;  // the window needs the picture again (exposed, resized)
   bool muted = false;
   int volume = kLoudest;
@@ -242,14 +244,16 @@ void SetSound(Live& live, bool muted, int volume) {
   ShowTitle(live);
 }
 
+// Scaling and writing it takes a tenth of a second: on a thread of its own,
+// so that the window does not stand still. A shot waits for the one before.
 void Screenshot(Live& live) {
-  Machine machine;
+  if (live.shooter.joinable()) live.shooter.join();
   {
     std::lock_guard<std::mutex> guard(live.shared.lock);
     if (live.shared.pictures == 0) return;
-    machine = live.shared.machine;
+    live.shot = live.shared.machine;
   }
-  SaveScreenshot(FrameOf(machine));
+  live.shooter = std::thread([&shot = live.shot] { SaveScreenshot(FrameOf(shot)); });
 }
 
 void DoWindowAction(Live& live, WindowAction action) {
@@ -403,6 +407,7 @@ int RunInWindow(Program program, const WindowOptions& options) {
   WarmUp(live.screen, FrameOf(live.shown));  // while the show makes its first picture
   EventLoop(live);
   show.join();
+  if (live.shooter.joinable()) live.shooter.join();
   SetBackend(nullptr);
   PauseSdlAudio(false);
   if (live.stats) ReportStats(live);

@@ -288,9 +288,12 @@ void HandleEvent(Live& live, const SDL_Event& event) {
     NoteInput(live);
   } else if (event.type == SDL_WINDOWEVENT) {
     const Uint8 what = event.window.event;
-    if (what == SDL_WINDOWEVENT_SIZE_CHANGED) WindowResized(live.screen);
-    live.redraw =
-        live.redraw || what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED;
+    if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      // A window manager may resize the window after SDL has told of its
+      // new size: that shows as the window exposed.
+      WindowResized(live.screen);
+      live.redraw = true;
+    }
   } else if (event.type == SDL_MOUSEMOTION) {
     live.lastMotion = SDL_GetTicks64();
   } else if (event.type == SDL_KEYDOWN) {

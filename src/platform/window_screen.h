@@ -42,7 +42,7 @@ const char* DrawnBy(const Screen& screen);
 Rect PictureArea(const Screen& screen);
 bool IsFullscreen(const Screen& screen);
 void ToggleFullscreen(Screen& screen);
-// The window's size has changed, or may have.
+// The window's size has changed, or may have: it is asked again.
 void WindowResized(Screen& screen);
 
 }  // namespace pc

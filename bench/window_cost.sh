@@ -77,6 +77,12 @@ cd "$data"
   exec env PERMAFROST_WINDOW_STATS=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$show"
 ) > "$work/stdout" 2> "$work/stderr" &
 show_pid=$!
+# Looking for the window talks to the X server every time: first let the
+# program report its first picture, so that the looking does not slow it.
+for _ in $(seq 200); do
+  grep -q '^window: first picture' "$work/stderr" 2>/dev/null && break
+  sleep 0.05
+done
 window=""
 for _ in $(seq 200); do
   window=$(xdotool search --name "^The Permafrost Age!$" 2>/dev/null | head -n 1 || true)

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
-  libsdl2-dev libopenmpt-dev openmpt123 libpng-dev zlib1g-dev
+  libsdl2-dev libx11-dev libopenmpt-dev openmpt123 libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev desktop-file-utils
   console-setup-linux
   xvfb xdotool x11-apps imagemagick ffmpeg

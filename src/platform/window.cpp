@@ -51,6 +51,11 @@ struct ShowClock {
     return std::max(seen, now);
   }
   void Stop() { state.store(kStopped | Nanos(), std::memory_order_release); }
+  // Moves the clock on by ns, running or stopped.
+  void Skip(uint64_t ns) {
+    const uint64_t s = state.load(std::memory_order_acquire);
+    state.store((s & kStopped) != 0 ? s + ns : s - ns, std::memory_order_release);
+  }
   void Start() {
     const uint64_t at = state.load(std::memory_order_acquire) & ~kStopped;
     state.store(SteadyNanos() - at, std::memory_order_release);
@@ -98,7 +103,19 @@ struct WindowBackend : Backend {
   Shared& shared;
   ShowClock clock;
 
+  bool phased = false;  // the retraces' phase is set (the show thread's own)
+
   explicit WindowBackend(Shared& s) : shared(s) {}
+
+  // A display's retraces keep no phase to the program's start: here the
+  // first begins as the show first waits for one, and its first picture
+  // comes onto the window at once rather than up to a retrace later.
+  void PhaseRetraces(uint64_t next) {
+    std::lock_guard<std::mutex> guard(shared.lock);  // as the pause's Stop and Start
+    const uint64_t now = clock.Nanos();
+    if (now < RetraceNanos(next)) clock.Skip(RetraceNanos(next) - now);
+    phased = true;
+  }
 
   void Publish() {
     {
@@ -122,6 +139,7 @@ struct WindowBackend : Backend {
   // Sleeps to the next retrace of the show's clock, which stands while paused.
   void WaitRetrace() override {
     const uint64_t next = RetracesAt(clock.Nanos()) + 1;
+    if (!phased) PhaseRetraces(next);
     for (;;) {
       WaitWhilePaused();
       const uint64_t now = clock.Nanos();
@@ -170,6 +188,8 @@ struct Live {
   WindowBackend backend{shared};
   Machine shown;
   uint64_t shownPictures = 0;
+  Machine shot;         // the picture F12 took, written by the shooter
+  std::thread shooter;  // writes a screenshot while the window goes on
   bool redraw = false;  // the window needs the picture again (exposed, resized)
   bool muted = false;
   int volume = kLoudest;
@@ -224,14 +244,16 @@ void SetSound(Live& live, bool muted, int volume) {
   ShowTitle(live);
 }
 
+// Scaling and writing it takes a tenth of a second: on a thread of its own,
+// so that the window does not stand still. A shot waits for the one before.
 void Screenshot(Live& live) {
-  Machine machine;
+  if (live.shooter.joinable()) live.shooter.join();
   {
     std::lock_guard<std::mutex> guard(live.shared.lock);
     if (live.shared.pictures == 0) return;
-    machine = live.shared.machine;
+    live.shot = live.shared.machine;
   }
-  SaveScreenshot(FrameOf(machine));
+  live.shooter = std::thread([&shot = live.shot] { SaveScreenshot(FrameOf(shot)); });
 }
 
 void DoWindowAction(Live& live, WindowAction action) {
@@ -266,8 +288,12 @@ void HandleEvent(Live& live, const SDL_Event& event) {
     NoteInput(live);
   } else if (event.type == SDL_WINDOWEVENT) {
     const Uint8 what = event.window.event;
-    live.redraw =
-        live.redraw || what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED;
+    if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      // A window manager may resize the window after SDL has told of its
+      // new size: that shows as the window exposed.
+      WindowResized(live.screen);
+      live.redraw = true;
+    }
   } else if (event.type == SDL_MOUSEMOTION) {
     live.lastMotion = SDL_GetTicks64();
   } else if (event.type == SDL_KEYDOWN) {
@@ -381,9 +407,10 @@ int RunInWindow(Program program, const WindowOptions& options) {
     }
     Wake(live.shared);
   });
-  WarmUp(live.screen, FrameOf(live.shown));  // while the show waits for its first retrace
+  WarmUp(live.screen, FrameOf(live.shown));  // while the show makes its first picture
   EventLoop(live);
   show.join();
+  if (live.shooter.joinable()) live.shooter.join();
   SetBackend(nullptr);
   PauseSdlAudio(false);
   if (live.stats) ReportStats(live);

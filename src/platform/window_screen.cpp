@@ -1,9 +1,12 @@
 #include "platform/window_screen.h"
 
 #include <SDL_opengl.h>
+#include <SDL_syswm.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -65,6 +68,15 @@ SDL_Renderer* CardRenderer(SDL_Window* window) {
   return nullptr;
 }
 
+// The show reads keys, never text: Xlib's table for composing characters
+// (thousands of lines, read when SDL opens its input method, a good part of
+// the window's start) has nothing to do here.
+void SkipComposeTable() {
+#ifdef __linux__
+  setenv("XCOMPOSEFILE", "/dev/null", 1);
+#endif
+}
+
 bool NoDisplay() {
   // SDL falls back to drivers that show nothing; a window there would hold
   // the set-up menu where nobody can see it.
@@ -116,6 +128,33 @@ void PresentThroughRenderer(Screen& s) {
   SDL_RenderPresent(s.renderer);
 }
 
+// The size SDL goes by, or, on X, the window's own where it is smaller:
+// without a window manager a window made fullscreen keeps its size on the
+// display while SDL takes the desktop's, and only the X server knows.
+void AskShownSize(Screen& s) {
+  SDL_GetWindowSizeInPixels(s.window, &s.shownWidth, &s.shownHeight);
+#ifdef PERMAFROST_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(s.window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height,
+                   &border, &depth) == 0) {
+    return;
+  }
+  s.shownWidth = std::min(s.shownWidth, static_cast<int>(width));
+  s.shownHeight = std::min(s.shownHeight, static_cast<int>(height));
+#endif
+}
+
+// Where the picture goes on the surface: fitted to what of it is shown.
+Rect SurfaceFit(Screen& s, const SDL_Surface* surface) {
+  if (s.shownWidth == 0) AskShownSize(s);
+  return FitFourThree(std::min(surface->w, s.shownWidth), std::min(surface->h, s.shownHeight));
+}
+
 // The borders around the picture, black.
 void FillBorders(SDL_Surface* surface, const Rect& fit) {
   const SDL_Rect borders[4] = {
@@ -135,7 +174,7 @@ void FillBorders(SDL_Surface* surface, const Rect& fit) {
 void PresentOnSurface(Screen& s) {
   SDL_Surface* surface = SDL_GetWindowSurface(s.window);
   if (surface == nullptr) return;
-  const Rect fit = FitFourThree(surface->w, surface->h);
+  const Rect fit = SurfaceFit(s, surface);
   PlanFit(s.plan, s.image.width, s.image.height, WholeFactor(s.image.height, fit.height), fit.width,
           fit.height);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
@@ -159,6 +198,7 @@ void PresentOnSurface(Screen& s) {
 }  // namespace
 
 bool OpenScreen(Screen& s, const WindowOptions& options) {
+  SkipComposeTable();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::printf("The Permafrost Age! needs a display, and none was found (%s).\n", SDL_GetError());
     return false;
@@ -200,7 +240,7 @@ void WarmUp(Screen& s, const Frame& frame) {
   if (s.renderer != nullptr) return;
   SDL_Surface* surface = SDL_GetWindowSurface(s.window);
   if (surface == nullptr) return;
-  const Rect fit = FitFourThree(surface->w, surface->h);
+  const Rect fit = SurfaceFit(s, surface);
   PlanFit(s.plan, s.image.width, s.image.height, WholeFactor(s.image.height, fit.height), fit.width,
           fit.height);
   SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
@@ -214,6 +254,7 @@ const char* DrawnBy(const Screen& s) {
 }
 
 Rect PictureArea(const Screen& s) {
+  if (s.shownWidth != 0) return FitFourThree(s.shownWidth, s.shownHeight);
   int width = 0, height = 0;
   SDL_GetWindowSize(s.window, &width, &height);
   return FitFourThree(width, height);
@@ -225,6 +266,12 @@ bool IsFullscreen(const Screen& s) {
 
 void ToggleFullscreen(Screen& s) {
   SDL_SetWindowFullscreen(s.window, IsFullscreen(s) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  WindowResized(s);
+}
+
+void WindowResized(Screen& s) {
+  s.shownWidth = 0;
+  s.shownHeight = 0;
 }
 
 }  // namespace pc

@@ -24,6 +24,8 @@ struct Screen {
   Image image;                      // the frame's pixels
   FitPlan plan;                     // the surface's fit
   std::vector<uint32_t> converted;  // the fit, for a surface of another pixel format
+  // The window's size on the display, for the surface; 0 until asked.
+  int shownWidth = 0, shownHeight = 0;
 };
 
 // Opens the window as asked; false, with a line on standard output, when it cannot.
@@ -40,5 +42,7 @@ const char* DrawnBy(const Screen& screen);
 Rect PictureArea(const Screen& screen);
 bool IsFullscreen(const Screen& screen);
 void ToggleFullscreen(Screen& screen);
+// The window's size has changed, or may have: it is asked again.
+void WindowResized(Screen& screen);
 
 }  // namespace pc

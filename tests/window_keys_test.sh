@@ -2,58 +2,37 @@
 # window_keys_test.sh SHOW CAPTURE DATA: the window's own keys on the real
 # program in Xvfb, in a folder with the module and a cut DEMO.LIB, where the
 # show stops after its set-up menu and holds its message until a key for the
-# show is pressed. P pauses and resumes, M and
-# the keypad's + and - set the sound, F12 writes a screenshot: none of them
-# ends the held message. The screenshot is the held screen at the video's
-# size, pixel for pixel, and the window presented no picture more than it
-# was handed (PERMAFROST_WINDOW_STATS).
+# show is pressed. P pauses and resumes, M and the keypad's + and - set the
+# sound, F12 writes a screenshot: none of them ends the held message. The
+# screenshot is the held screen at the video's size, pixel for pixel, and the
+# window presented no picture more than it was handed
+# (PERMAFROST_WINDOW_STATS).
 set -euo pipefail
 show=$1
 capture=$2
 data=$3
-work=$(mktemp -d)
-xvfb_pid=""
-show_pid=""
-cleanup() {
-  [ -n "$show_pid" ] && kill "$show_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/xvfb_session.sh"
 cd "$work"
 mkdir home
 cp "$data/TUNDRA-1.S3M" .
 head -c 2000 "$data/DEMO.LIB" > DEMO.LIB
 export XDG_DATA_DIRS=/nonexistent
 
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb
 
 # The pictures folder: xdg-user-dir names the home folder when none is set.
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_PICTURES_DIR="$work/home" \
   PERMAFROST_WINDOW_STATS=1 "$show" --no-sound > "$work/stdout" 2> "$work/stderr" &
 show_pid=$!
-window=""
-for _ in $(seq 200); do
-  window=$(xdotool search --name "^The Permafrost Age!$" 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  sleep 0.05
-done
-[ -n "$window" ] || { echo "the window did not open"; exit 1; }
-xdotool windowfocus --sync "$window"
-for _ in $(seq 200); do [ -s "$work/stdout" ] && break; sleep 0.05; done
-[ -s "$work/stdout" ] || { echo "the show did not stop"; exit 1; }
+wait_for_window
+wait_for_line "$work/stdout"
 
+# Waits until the window's title is the given one.
 title_is() {
-  for _ in $(seq 100); do
-    [ "$(xdotool getwindowname "$window")" = "$1" ] && return 0
+  until [ "$(xdotool getwindowname "$window")" = "$1" ]; do
+    kill -0 "$show_pid" 2>/dev/null || { echo "the show ended; the title was not '$1'"; exit 1; }
     sleep 0.05
   done
-  echo "the title is '$(xdotool getwindowname "$window")', not '$1'"
-  return 1
 }
 xdotool key p
 title_is "The Permafrost Age! (paused)"
@@ -75,7 +54,10 @@ until [ -n "$matched" ]; do
   [ "$shots" -lt 64 ] || { echo "no screenshot in the headless end's blink phase"; exit 1; }
   xdotool key F12
   shots=$((shots + 1))
-  for _ in $(seq 200); do [ "$(grep -c '^Screenshot: ' "$work/stderr")" -ge "$shots" ] && break; sleep 0.05; done
+  until [ "$(grep -c '^Screenshot: ' "$work/stderr")" -ge "$shots" ]; do
+    kill -0 "$show_pid" 2>/dev/null || { echo "the show ended before its screenshot"; exit 1; }
+    sleep 0.05
+  done
   shot=$(sed -n 's/^Screenshot: //p' "$work/stderr" | tail -n 1)
   [ -n "$shot" ] || { echo "no screenshot"; cat "$work/stderr"; exit 1; }
   name=$(basename "$shot")
@@ -91,9 +73,7 @@ echo "screenshot $(basename "$matched"): $differing pixels differ from the headl
 # None of those keys reached the show: it still holds its message.
 kill -0 "$show_pid"
 xdotool key space
-status=0
-wait "$show_pid" || status=$?
-show_pid=""
+wait_for_show
 [ "$status" -ne 0 ]
 stats=$(grep '^window: [0-9]* presents' "$work/stderr")
 echo "$stats"

@@ -10,41 +10,19 @@ set -euo pipefail
 show=$1
 capture=$2
 module=$3
-work=$(mktemp -d)
-xvfb_pid=""
-show_pid=""
-cleanup() {
-  [ -n "$show_pid" ] && kill "$show_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/xvfb_session.sh"
 cd "$work"
 cp "$module" "$work/"
 # No system data folder to find the data in instead.
 export XDG_DATA_DIRS=/nonexistent
 
-# A free display number, chosen by the server itself.
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-until [ -s "$work/display" ]; do sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb
 
 "$show" > "$work/stdout" &
 show_pid=$!
-window=""
-until [ -n "$window" ]; do
-  kill -0 "$show_pid" 2>/dev/null || { echo "the show ended before its window opened"; exit 1; }
-  sleep 0.05
-  window=$(xdotool search --name "^The Permafrost Age!$" 2>/dev/null | head -n 1 || true)
-done
-xdotool windowfocus --sync "$window"
+wait_for_window
 # The stop writes its line to standard output, then holds the screen.
-until [ -s "$work/stdout" ]; do
-  kill -0 "$show_pid" 2>/dev/null || { echo "the show ended without its line"; exit 1; }
-  sleep 0.05
-done
+wait_for_line "$work/stdout"
 headless_status=0
 "$capture" --menu enter,enter --screenshot end "$work/headless.png" > /dev/null || headless_status=$?
 
@@ -70,9 +48,7 @@ echo "difference between window and headless: $difference"
 [ "$matched" -eq 1 ] || { echo "the window does not show the headless screen"; exit 1; }
 
 xdotool key space
-status=0
-wait "$show_pid" || status=$?
-show_pid=""
+wait_for_show
 echo "window status $status, headless status $headless_status"
 [ "$status" -eq "$headless_status" ]
 [ "$status" -ne 0 ]

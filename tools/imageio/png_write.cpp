@@ -125,8 +125,8 @@ bool WritePngIndexed(const std::string& path, const uint8_t* indices, int width,
                      const uint8_t* palette, int entries) {
   if (entries < 1 || entries > 256) return false;
   std::string error;
-  return Write(path, {width, height, PNG_COLOR_TYPE_PALETTE, palette, entries}, indices,
-               &BytesRow, error) == PngWrite::kWritten;
+  return Write(path, {width, height, PNG_COLOR_TYPE_PALETTE, palette, entries}, indices, &BytesRow,
+               error) == PngWrite::kWritten;
 }
 
 }  // namespace imageio

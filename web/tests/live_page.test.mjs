@@ -149,7 +149,15 @@ test('P and a hidden page pause the show and its sound; they go on together', as
       [() => setHidden(true), () => setHidden(false)]]) {
       await pause();
       await waitFor(page, () => window.pageAudio().state === 'suspended');
-      const frames = await page.evaluate(() => window.pageFrames);
+      // A retrace already under way when the key came may still be drawn.
+      let frames = await page.evaluate(() => window.pageFrames);
+      await eventually(async () => {
+        await new Promise((done) => setTimeout(done, 100));
+        const now = await page.evaluate(() => window.pageFrames);
+        const settled = now === frames;
+        frames = now;
+        return settled;
+      }, 'the frames never stopped');
       const sound = await page.evaluate(() => window.pageAudio().scheduledSeconds);
       // Paused, nothing moves: wait a while for something that must not come.
       await new Promise((done) => setTimeout(done, 700));

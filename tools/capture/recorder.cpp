@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "capture/aspect.h"
+#include "capture/four_three.h"
 #include "capture/picture.h"
 #include "capture/write_all.h"
 #include "driver/driver.h"

@@ -1,4 +1,4 @@
-#include "capture/aspect.h"
+#include "capture/four_three.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // A backend with audio outputs and no SDL: it lists the outputs it is given
-// and, once one is opened, pulls its buffers on a thread of its own, paced
-// like a sound card. Retraces and keys stay headless.
+// and, once one is opened, pulls its buffers on a thread of its own, one after
+// another as fast as the machine goes (the tests wait for what was pulled,
+// never for a time). Retraces and keys stay headless.
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -36,6 +36,8 @@ struct PullingBackend : pc::HeadlessBackend {
     thread.join();
   }
   bool AudioLost() override { return lost; }
+  // Whether the output is open and its thread pulls.
+  bool Pulling() const { return running; }
   void LockAudio() override { lock.lock(); }
   void UnlockAudio() override { lock.unlock(); }
 
@@ -46,17 +48,13 @@ struct PullingBackend : pc::HeadlessBackend {
 
   void PullUntilClosed() {
     std::vector<int16_t> buffer(opened.bufferFrames * 2);
-    const auto period =
-        std::chrono::microseconds(uint64_t{opened.bufferFrames} * 1000000 / opened.rate);
-    auto next = std::chrono::steady_clock::now();
     while (running) {
       if (!lost) {
         std::lock_guard<std::mutex> guard(lock);
         opened.pull(buffer.data(), opened.bufferFrames, opened.context);
         ++pulls;
       }
-      next += period;
-      std::this_thread::sleep_until(next);
+      std::this_thread::yield();
     }
   }
 };

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "file_watch.h"
 #include "s3m/s3m_writer.h"
 #include "sound_fixture.h"
 
@@ -382,13 +383,10 @@ TEST_F(Capture, AnOutputThatIsAnInputIsRefused) {
   EXPECT_FALSE(fs::exists(File("a")));
 }
 
-// Polls until the log has that many lines; false when the capture ended first.
+// Until the log has that many lines; false when the capture ended first.
 bool WaitForLines(pid_t pid, const fs::path& log, size_t lines) {
-  while (LineCount(ReadText(log)) < lines) {
-    if (waitpid(pid, nullptr, WNOHANG) != 0) return false;
-    usleep(10000);
-  }
-  return true;
+  return WaitForFile(
+      log, [&] { return LineCount(ReadText(log)) >= lines; }, pid);
 }
 
 TEST_F(Capture, SigtermStopsWithCompleteShorterFiles) {

@@ -1,7 +1,6 @@
 // The backend's playback device (a backend that pulls on a thread of its
 // own): the audio thread renders, other threads read MusicTime at any moment.
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <set>
 #include <thread>
@@ -57,9 +56,7 @@ TEST_F(SoundDevice, TheRequestCarriesTheChosenOutputRateAndBuffer) {
     EXPECT_EQ(device.opened.bufferFrames, c.bufferFrames);
     sound::Close();
     EXPECT_EQ(sound::Output.kind, sound::OutputKind::kNone);
-    const uint64_t pulls = device.pulls.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(device.pulls.load(), pulls) << "no pull after Close";
+    EXPECT_FALSE(device.Pulling()) << "no pull after Close";
   }
 }
 

@@ -4,14 +4,15 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "file_watch.h"
 #include "platform/window_audio.h"
 
 namespace {
@@ -37,24 +38,36 @@ struct WindowAudio : ::testing::Test {
   }
 };
 
+// What SDL's audio thread pulled. A pull while `barred` is set (the test
+// holds the device's lock, or has closed it) is counted apart.
 struct Pulls {
   std::atomic<uint64_t> count{0};
   std::atomic<uint32_t> frames{0};
+  std::atomic<bool> barred{false};
+  std::atomic<uint64_t> barredPulls{0};
+  std::mutex lock;
+  std::condition_variable pulled;
+
+  void Note(uint32_t n) {
+    frames.store(n);
+    if (barred.load()) ++barredPulls;
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      ++count;
+    }
+    pulled.notify_all();
+  }
 };
 
 void CountPull(int16_t* out, uint32_t frames, void* context) {
-  auto* pulls = static_cast<Pulls*>(context);
   for (uint32_t i = 0; i < frames * 2; ++i) out[i] = 0;
-  pulls->frames.store(frames);
-  ++pulls->count;
+  static_cast<Pulls*>(context)->Note(frames);
 }
 
-bool WaitForPulls(const Pulls& pulls, uint64_t count) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (pulls.count.load() < count && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return pulls.count.load() >= count;
+// Until the audio thread has pulled `count` buffers in all.
+void WaitForPulls(Pulls& pulls, uint64_t count) {
+  std::unique_lock<std::mutex> guard(pulls.lock);
+  pulls.pulled.wait(guard, [&] { return pulls.count.load() >= count; });
 }
 
 TEST_F(WindowAudio, ListsTheDriversOutputsOrNothingWithoutSound) {
@@ -74,23 +87,24 @@ TEST_F(WindowAudio, PullsBuffersOfTheAskedSizeUntilClosed) {
   Pulls pulls;
   ASSERT_TRUE(pc::OpenSdlAudio({"", 48000, 256, &CountPull, &pulls}));
   EXPECT_FALSE(pc::OpenSdlAudio({"", 48000, 256, &CountPull, &pulls})) << "one output at a time";
-  ASSERT_TRUE(WaitForPulls(pulls, 3));
+  WaitForPulls(pulls, 3);
   EXPECT_EQ(pulls.frames.load(), 256u);
-  pc::LockSdlAudio();  // held off: no pull starts meanwhile
+  pc::LockSdlAudio();  // held off: no pull runs meanwhile
+  pulls.barred = true;
   const uint64_t held = pulls.count.load();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(pulls.count.load(), held);
+  pulls.barred = false;
   pc::UnlockSdlAudio();
-  ASSERT_TRUE(WaitForPulls(pulls, held + 2));
+  WaitForPulls(pulls, held + 2);
   pc::CloseSdlAudio();
+  pulls.barred = true;  // closed: no pull comes after
   const uint64_t closed = pulls.count.load();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(pulls.count.load(), closed);
+  EXPECT_EQ(pulls.barredPulls.load(), 0u);
+  pulls.barred = false;
   // It opens again after a close, also by the name it listed.
   const pc::AudioOutputs outputs = pc::SdlAudioOutputs();
   ASSERT_FALSE(outputs.names.empty());
   ASSERT_TRUE(pc::OpenSdlAudio({outputs.names[0], 22050, 128, &CountPull, &pulls}));
-  ASSERT_TRUE(WaitForPulls(pulls, closed + 2));
+  WaitForPulls(pulls, closed + 2);
   EXPECT_EQ(pulls.frames.load(), 128u);
 }
 
@@ -102,20 +116,12 @@ TEST_F(WindowAudio, AnUnknownOutputDoesNotOpen) {
 
 void ThousandPull(int16_t* out, uint32_t frames, void* context) {
   for (uint32_t i = 0; i < frames * 2; ++i) out[i] = 1000;
-  ++static_cast<Pulls*>(context)->count;
+  static_cast<Pulls*>(context)->Note(frames);
 }
 
 uintmax_t FileSize(const std::string& path) {
   std::error_code ignored;
   return std::filesystem::file_size(path, ignored);
-}
-
-bool WaitForFile(const std::string& path, uintmax_t bytes) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (FileSize(path) < bytes && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return FileSize(path) >= bytes;
 }
 
 // On SDL's disk driver, which writes what it plays into a file: paused, the
@@ -129,15 +135,16 @@ TEST_F(WindowAudio, PausedItPullsNothingAndTheGainScalesWhatWasPulled) {
   Pulls pulls;
   pc::SetSdlAudioGain(pc::kFullGain / 4);
   ASSERT_TRUE(pc::OpenSdlAudio({"", 44100, 256, &ThousandPull, &pulls}));
-  ASSERT_TRUE(WaitForPulls(pulls, 3));
+  WaitForPulls(pulls, 3);
   pc::PauseSdlAudio(true);
   pc::LockSdlAudio();  // a pull under way has ended
   pc::UnlockSdlAudio();
   const uint64_t paused = pulls.count.load();
-  ASSERT_TRUE(WaitForFile(file, FileSize(file) + 8 * 1024));
+  const uintmax_t grown = FileSize(file) + 8 * 1024;
+  ASSERT_TRUE(WaitForFile(file, [&] { return FileSize(file) >= grown; }));
   EXPECT_EQ(pulls.count.load(), paused);
   pc::PauseSdlAudio(false);
-  ASSERT_TRUE(WaitForPulls(pulls, paused + 3));
+  WaitForPulls(pulls, paused + 3);
   pc::CloseSdlAudio();
   pc::SetSdlAudioGain(pc::kFullGain);
   std::ifstream in(file, std::ios::binary);

@@ -49,35 +49,14 @@ bool ParseNumber(std::string_view text, uint64_t& value) {
   return ec == std::errc() && ptr == end && !text.empty();
 }
 
-bool ParseKey(std::string_view name, uint16_t& code, std::string& error) {
-  code = KeyCodeByName(name);
-  if (code == 0) error = "unknown key name '" + std::string(name) + "'";
-  return code != 0;
-}
-
 bool ParseMenu(std::string_view text, PageParams& p, std::string& error) {
-  p.menuKeys.clear();
-  for (std::string_view name : Split(text, ',')) {
-    uint16_t code = 0;
-    if (!ParseKey(name, code, error)) return false;
-    p.menuKeys.push_back(code);
-  }
-  return true;
+  return ParseKeyNames(text, p.menuKeys, error);
 }
 
 bool ParseKeys(std::string_view text, PageParams& p, std::string& error) {
-  for (std::string_view item : Split(text, ',')) {
-    const size_t colon = item.find(':');
-    uint64_t retrace = 0;
-    uint16_t code = 0;
-    if (colon == std::string_view::npos || !ParseNumber(item.substr(0, colon), retrace)) {
-      error = "keys wants RETRACE:KEY items, not '" + std::string(item) + "'";
-      return false;
-    }
-    if (!ParseKey(item.substr(colon + 1), code, error)) return false;
-    p.keys.push_back({retrace, code});
-  }
-  return true;
+  if (ParseTimedKeys(text, p.keys, error)) return true;
+  if (error.starts_with("wants")) error = "keys " + error;  // names are named alone
+  return false;
 }
 
 bool ParseUntil(std::string_view text, PageParams& p, std::string& error) {
@@ -143,15 +122,7 @@ PageParams ParsePageParams(std::string_view query, std::string& error) {
 }
 
 std::vector<ScriptedKey> PageKeyScript(const PageParams& params) {
-  std::vector<ScriptedKey> script;
-  for (size_t i = 0; i < params.menuKeys.size(); ++i) {
-    script.push_back({i + 1, params.menuKeys[i]});
-  }
-  script.insert(script.end(), params.keys.begin(), params.keys.end());
-  std::stable_sort(script.begin(), script.end(), [](const ScriptedKey& a, const ScriptedKey& b) {
-    return a.retrace < b.retrace;
-  });
-  return script;
+  return KeyScript(params.menuKeys, params.keys);
 }
 
 }  // namespace pc

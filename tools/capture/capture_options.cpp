@@ -1,6 +1,5 @@
 #include "capture/capture_options.h"
 
-#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string_view>
@@ -9,17 +8,6 @@
 
 namespace capture {
 namespace {
-
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> pieces;
-  size_t start = 0;
-  for (;;) {
-    const size_t at = text.find(separator, start);
-    pieces.push_back(text.substr(start, at - start));
-    if (at == std::string_view::npos) return pieces;
-    start = at + 1;
-  }
-}
 
 bool ParseNumber(std::string_view text, uint64_t& value) {
   const char* end = text.data() + text.size();
@@ -31,26 +19,12 @@ bool ParseNumber(std::string_view text, uint64_t& value) {
   throw CLI::ValidationError(option, why);
 }
 
-uint16_t ParseKey(const std::string& option, std::string_view name) {
-  const uint16_t code = pc::KeyCodeByName(name);
-  if (code == 0) Refuse(option, "unknown key name '" + std::string(name) + "'");
-  return code;
-}
-
 void ParseMenu(const std::string& text, Options& o) {
-  o.menuKeys.clear();
-  for (std::string_view name : Split(text, ',')) o.menuKeys.push_back(ParseKey("--menu", name));
+  if (std::string why; !pc::ParseKeyNames(text, o.menuKeys, why)) Refuse("--menu", why);
 }
 
 void ParseKeys(const std::string& text, Options& o) {
-  for (std::string_view item : Split(text, ',')) {
-    const size_t colon = item.find(':');
-    uint64_t retrace = 0;
-    if (colon == std::string_view::npos || !ParseNumber(item.substr(0, colon), retrace)) {
-      Refuse("--keys", "wants RETRACE:KEY items, not '" + std::string(item) + "'");
-    }
-    o.keys.push_back({retrace, ParseKey("--keys", item.substr(colon + 1))});
-  }
+  if (std::string why; !pc::ParseTimedKeys(text, o.keys, why)) Refuse("--keys", why);
 }
 
 void ParseScale(const std::string& text, Options& o) {
@@ -177,15 +151,7 @@ cli::Parsed ParseOptions(const std::vector<std::string>& args, Options& options,
 }
 
 std::vector<pc::ScriptedKey> KeyScript(const Options& options) {
-  std::vector<pc::ScriptedKey> script;
-  for (size_t i = 0; i < options.menuKeys.size(); ++i) {
-    script.push_back({i + 1, options.menuKeys[i]});
-  }
-  script.insert(script.end(), options.keys.begin(), options.keys.end());
-  std::stable_sort(
-      script.begin(), script.end(),
-      [](const pc::ScriptedKey& a, const pc::ScriptedKey& b) { return a.retrace < b.retrace; });
-  return script;
+  return pc::KeyScript(options.menuKeys, options.keys);
 }
 
 }  // namespace capture

@@ -143,7 +143,7 @@ cli::Parsed ParseOptions(const std::vector<std::string>& args, Options& options,
   CLI::App app(
       "Runs The Permafrost Age! headless, every frame exact, faster than real time,\n"
       "from the folder holding DEMO.LIB and TUNDRA-1.S3M, and records it.\n"
-      "Key names: esc enter up down left right pgup pgdn space a-z 0-9.",
+      "Key names: esc enter up down left right pgup pgdn space pause a-z 0-9.",
       "permafrost-capture");
   cli::SetUp(app);
   Describe(app, options);

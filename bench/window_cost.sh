@@ -18,21 +18,8 @@ data=$(realpath "${2:-$root/build/data}")
 menu_seconds=${MENU_SECONDS:-5}
 show_seconds=${SHOW_SECONDS:-20}
 ticks=$(getconf CLK_TCK)
-work=$(mktemp -d)
-xvfb_pid=""
-show_pid=""
-cleanup() {
-  [ -n "$show_pid" ] && kill "$show_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+source "$root/tests/xvfb_session.sh"
+start_xvfb 1280x1024x24
 
 # Every thread's id, name and CPU ticks (user + system), one line each. The
 # main thread is "main"; numbered workers (llvmpipe-0, -1, ...) go together.
@@ -79,19 +66,11 @@ cd "$data"
 show_pid=$!
 # Looking for the window talks to the X server every time: first let the
 # program report its first picture, so that the looking does not slow it.
-for _ in $(seq 200); do
-  grep -q '^window: first picture' "$work/stderr" 2>/dev/null && break
+until grep -q '^window: first picture' "$work/stderr" 2>/dev/null; do
+  kill -0 "$show_pid" 2>/dev/null || { echo "the show ended"; cat "$work/stderr"; exit 1; }
   sleep 0.05
 done
-window=""
-for _ in $(seq 200); do
-  window=$(xdotool search --name "^The Permafrost Age!$" 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  sleep 0.05
-done
-[ -n "$window" ] || { echo "the window did not open"; cat "$work/stderr"; exit 1; }
-xdotool windowfocus --sync "$window"
-
+wait_for_window
 sleep 1
 snapshot > "$work/menu-before"
 sleep "$menu_seconds"
@@ -106,8 +85,7 @@ sleep "$show_seconds"
 snapshot > "$work/show-after"
 peak=$(awk '/^VmHWM/ { print $2 }' /proc/"$show_pid"/status)
 kill -TERM "$show_pid"
-wait "$show_pid" || true
-show_pid=""
+wait_for_show
 
 report "set-up menu" "$work/menu-before" "$work/menu-after" "$menu_seconds"
 report "show" "$work/show-before" "$work/show-after" "$show_seconds"

@@ -1,7 +1,7 @@
-# Sourced by the window tests: an X server of the test's own, the show's
-# window found in it, and both ended with the test. Every wait is for
-# something to happen, never for a time; a test that hangs is ended by its
-# time limit.
+# Sourced by the window tests and the window's benchmark: an X server of
+# their own, the show's window found in it, and both ended with the script.
+# Every wait is for something to happen, never for a time; a test that hangs
+# is ended by its time limit.
 work=$(mktemp -d)
 xvfb_pid=""
 show_pid=""
@@ -12,10 +12,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display number, chosen by the server itself.
+# A free display number, chosen by the server itself; the screen's size as
+# WxHxDEPTH, 1024x768x24 unless given.
 start_xvfb() {
   exec 3> "$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   until [ -s "$work/display" ]; do sleep 0.05; done
   export DISPLAY=":$(cat "$work/display")"

@@ -25,6 +25,7 @@ TEST(CaptureOptions, EachOptionTakesItsValuesAndRefusesMistakesInOneLine) {
       {{"--scale", "7682x4320"}, Parsed::kMistake, "permafrost-capture: --scale"},
       {{"--scale", "640"}, Parsed::kMistake, "permafrost-capture: --scale"},
       {{"--every", "70", "--png", "d"}, Parsed::kRun, ""},
+      {{"--every", "70"}, Parsed::kMistake, "permafrost-capture: --every requires --png"},
       {{"--every", "0"}, Parsed::kMistake, "permafrost-capture: --every: wants a number from 1"},
       {{"--every", "-1"}, Parsed::kMistake, "permafrost-capture: --every: wants a number"},
       {{"--every", "7x"}, Parsed::kMistake, "permafrost-capture: --every: wants a number"},

@@ -98,14 +98,16 @@ void Describe(CLI::App& app, Options& o) {
          "--scale", [&o](const std::string& v) { ParseScale(v, o); },
          "the video's size (default 1440x1080, the 4:3 shape)")
       ->type_name("WxH");
-  app.add_option("--png", o.pngDir, "frames as PNG files (DIR/<retrace>.png)")->type_name("DIR");
+  CLI::Option* png = app.add_option("--png", o.pngDir, "frames as PNG files (DIR/<retrace>.png)")
+                         ->type_name("DIR");
   app.add_option_function<std::string>(
          "--every",
          [&o](const std::string& v) {
            o.pngEvery = static_cast<uint32_t>(ParseCount("--every", v, 1, 1000000));
          },
          "with --png: every Nth retrace only")
-      ->type_name("N");
+      ->type_name("N")
+      ->needs(png);
   app.add_option_function<std::vector<std::string>>(
          "--screenshot", [&o](const std::vector<std::string>& v) { ParseScreenshot(v, o); },
          "the picture of retrace R ('end': the screen the capture ends on) as a PNG")

@@ -104,8 +104,9 @@ void RenderBumpMap(const uint8_t* map, uint8_t* screen, LightPosition light, int
 void RenderBumpMap(const bump_light::Slopes& slopes, uint8_t* screen, LightPosition light,
                    int16_t reach) {
   using namespace bump_light;
-  const ShareBounds columns = BoundsFor(light.x, reach, kLowestAcross, kHighestAcross, 0);
-  const ShareBounds rows = BoundsFor(light.y, reach, kLowestDown, kHighestDown, 0);
+  const ShareBounds columns =
+      BoundsFor(light.x, reach, kLowestAcross, kHighestAcross, kSlopeForm.scale);
+  const ShareBounds rows = BoundsFor(light.y, reach, kLowestDown, kHighestDown, kSlopeForm.scale);
   for (int32_t i = 0; i < kLitPixels; i += 16) {
     const auto eight = [&](int32_t at) {
       const __m128i a = Share(Load8(slopes.across + at), columns);

@@ -2,6 +2,7 @@
 // height map build of the start-up.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 #include "display/graphics.h"
@@ -47,11 +48,13 @@ BENCHMARK(BM_NoisePicturePart)->Unit(benchmark::kMicrosecond);
 
 void BM_BumpMapPart(benchmark::State& s) {
   Scene scene;
+  const auto slopes = std::make_unique<parts::bump_light::Slopes>();
+  parts::bump_map::PrepareSlopes(scene.map.data(), *slopes);
   parts::bump_map::BumpMapState state;
   uint32_t t = 288;
   for (auto _ : s) {
     parts::bump_map::StepLight(state, t++);
-    parts::bump_map::RenderBumpMap(scene.map.data(), display::WorkScreen->data(), state.light,
+    parts::bump_map::RenderBumpMap(*slopes, display::WorkScreen->data(), state.light,
                                    state.reachLevel);
     display::FlipChanged();
     parts::bump_map::LowerReach(state);
@@ -61,10 +64,12 @@ BENCHMARK(BM_BumpMapPart)->Unit(benchmark::kMicrosecond);
 
 void BM_TwoLightBumpMapPart(benchmark::State& s) {
   Scene scene;
+  const auto slopes = std::make_unique<parts::bump_light::Slopes>();
+  parts::two_light_bump_map::PrepareSlopes(scene.map.data(), *slopes);
   int16_t k = 0;
   for (auto _ : s) {
     k = static_cast<int16_t>(k + 1);
-    parts::two_light_bump_map::RenderTwoLightBumpMap(scene.map.data(), display::WorkScreen->data(),
+    parts::two_light_bump_map::RenderTwoLightBumpMap(*slopes, display::WorkScreen->data(),
                                                      parts::bump_light::BlueLightAt(k),
                                                      parts::bump_light::RedLightAt(k));
     display::FlipChanged();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "driver/random.h"
@@ -153,6 +154,42 @@ TEST(BumpRender, BothFormsMatchThePixelFormulaAndLeaveRows0And199) {
         for (int x = 0; x < 320; ++x) ASSERT_TRUE(s.At(x, 0) == 77 && s.At(x, 199) == 77);
         EXPECT_TRUE(
             std::all_of(s.bytes.begin() + 64000, s.bytes.end(), [](uint8_t b) { return b == 77; }));
+      }
+    }
+  }
+}
+
+// Heights of 0 and 255 only give the steepest slopes, so that a light just
+// within reach of the farthest slope lights a few pixels and one just beyond
+// lights none; lights at the ends of the 16-bit range and reaches of 0 and 1
+// light nothing or next to nothing.
+TEST(BumpRender, SlopesMatchThePixelFormulaAtTheEdgesOfTheLightsReach) {
+  driver::RandomSeed = 9;
+  Bytes map(65536);
+  for (auto& b : map) b = driver::Random(2) == 0 ? 0 : 255;
+  struct Case {
+    LightPosition light;
+    int16_t reach;
+  };
+  const Case cases[] = {{{-254 - 120 + 1, 100}, 120},
+                        {{-254 - 120, 100}, 120},
+                        {{575 + 255 - 1, 100}, 255},
+                        {{575 + 255, 100}, 255},
+                        {{160, -254 - 200 + 1}, 200},
+                        {{160, 453 + 200 - 1}, 200},
+                        {{160, 453 + 200}, 200},
+                        {{-32768, 32767}, 255},
+                        {{32767, -32768}, 255},
+                        {{160, 100}, 1},
+                        {{160, 100}, 0}};
+  const auto slopes = std::make_unique<parts::bump_light::Slopes>();
+  parts::bump_map::PrepareSlopes(map.data(), *slopes);
+  for (const Case& c : cases) {
+    Screen s;
+    parts::bump_map::RenderBumpMap(*slopes, s.bytes.data(), c.light, c.reach);
+    for (int y = 1; y <= 198; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        ASSERT_EQ(s.At(x, y), OneLight(map, x, y, c.light, c.reach)) << c.light.x << " " << x;
       }
     }
   }

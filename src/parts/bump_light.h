@@ -1,5 +1,6 @@
-// The lights of the two bump-mapped snowmen: their Lissajous paths, and the
-// light that one of them throws on a pixel of the height map.
+// The lights of the two bump-mapped snowmen: their Lissajous paths, the
+// light that one of them throws on a pixel of the height map, and the map's
+// slopes from which the renderers work that light out for a whole frame.
 #pragma once
 
 #include <algorithm>
@@ -44,56 +45,60 @@ inline uint16_t Product(int16_t gx, int16_t gy, int16_t dx, int16_t dy, int16_t 
   return static_cast<uint16_t>(static_cast<uint16_t>(a) * static_cast<uint16_t>(b));
 }
 
-#if defined(__SSE2__)
+// The slopes of the map under the pixels of rows 1-198, which stay while the
+// lights move. Along x a pixel's light comes from the slope gx = h[x + right] -
+// h[x - 1] at distance dx = x + 1 - lightX as max(reach - |gx - dx|, 0), that
+// is max(reach - |p - lightX|, 0) for p = x + 1 - gx, which lies in
+// [kLowestAcross, kHighestAcross]; along y likewise with gy = h[x + below] -
+// h[x - 320] and q = y - gy. across and down keep p and q lifted by kSlopeLift
+// and shifted left by `scale`, so that a frame's light needs two bounds per
+// axis and every pixel two saturating subtractions and a minimum.
+inline constexpr int32_t kLitPixels = 198 * 320;
+inline constexpr int32_t kSlopeLift = 768;
+inline constexpr int32_t kLowestAcross = 1 - 255, kHighestAcross = 320 + 255;
+inline constexpr int32_t kLowestDown = 1 - 255, kHighestDown = 198 + 255;
 
-// The renderers' SSE2 form of Product. A light's share along one axis,
-// max(reach - |g - d|, 0) for the gradient g = after - before and the
-// distance d, is on the gradient lifted by 1024 the smaller of above - lifted
-// and lifted - below, each saturated at 0, with above = 1024 + reach + d and
-// below = 1024 - reach + d. Where |d| >= 255 + reach no gradient lights the
-// pixel and above is 0.
-inline constexpr int16_t kLift = 1024;
+struct SlopeForm {
+  int32_t right, below, scale;
+};
 
+struct Slopes {
+  const uint8_t* map;  // what the portable renderers read instead
+  alignas(16) uint16_t across[kLitPixels];
+  alignas(16) uint16_t down[kLitPixels];
+};
+
+void FillSlopes(const uint8_t* map, SlopeForm form, Slopes& slopes);
+
+// A light's share along one axis is min(above - lifted, lifted - below), each
+// saturated at 0, for a slope's lifted and scaled p (or q): above and below
+// are the light's coordinate plus and minus reach, lifted and scaled alike.
+// Where no p in [lowest, highest] comes within reach of the light, or reach
+// is not positive, every share is 0 and the bounds are 0. Otherwise the
+// coordinate lies within 255 + reach of the range, so with reach at most 255
+// the lift keeps below at least 0 and above, at scale 8, below 32768.
 struct ShareBounds {
   uint16_t above, below;
 };
 
-inline ShareBounds BoundsAt(int16_t d, int16_t reach) {
-  if (d <= -255 - reach || d >= 255 + reach) return {0, 0};
-  return {static_cast<uint16_t>(kLift + reach + d), static_cast<uint16_t>(kLift - reach + d)};
+inline ShareBounds BoundsFor(int16_t light, int16_t reach, int32_t lowest, int32_t highest,
+                             int32_t scale) {
+  if (reach <= 0 || light + reach <= lowest || light - reach >= highest) return {0, 0};
+  return {static_cast<uint16_t>((kSlopeLift + light + reach) << scale),
+          static_cast<uint16_t>((kSlopeLift + light - reach) << scale)};
 }
 
-// The bounds of every column, d = column + 1 - the light's x.
-struct ColumnBounds {
-  alignas(16) uint16_t above[320];
-  alignas(16) uint16_t below[320];
-};
+#if defined(__SSE2__)
 
-inline void FillColumnBounds(ColumnBounds& c, int16_t lightX, int16_t reach) {
-  for (int16_t x = 0; x < 320; ++x) {
-    const ShareBounds b = BoundsAt(static_cast<int16_t>(x + 1 - lightX), reach);
-    c.above[x] = b.above;
-    c.below[x] = b.below;
-  }
+// Eight shares from eight lifted slopes; every value is below 32768, so the
+// signed minimum serves.
+inline __m128i Share(__m128i lifted, ShareBounds b) {
+  return _mm_min_epi16(_mm_subs_epu16(_mm_set1_epi16(static_cast<int16_t>(b.above)), lifted),
+                       _mm_subs_epu16(lifted, _mm_set1_epi16(static_cast<int16_t>(b.below))));
 }
 
-inline __m128i Share(__m128i lifted, __m128i above, __m128i below) {
-  return _mm_min_epi16(_mm_subs_epu16(above, lifted), _mm_subs_epu16(lifted, below));
-}
-
-// Eight lifted gradients from the heights on either side.
-inline __m128i LiftedGradient(__m128i after, __m128i before) {
-  return _mm_sub_epi16(_mm_add_epi16(after, _mm_set1_epi16(kLift)), before);
-}
-
-// The shares of eight pixels from column x on, along x and along y.
-inline __m128i ColumnShare(__m128i gx, const ColumnBounds& c, int32_t x) {
-  return Share(gx, _mm_load_si128(reinterpret_cast<const __m128i*>(c.above + x)),
-               _mm_load_si128(reinterpret_cast<const __m128i*>(c.below + x)));
-}
-inline __m128i RowShare(__m128i gy, ShareBounds row) {
-  return Share(gy, _mm_set1_epi16(static_cast<int16_t>(row.above)),
-               _mm_set1_epi16(static_cast<int16_t>(row.below)));
+inline __m128i Load8(const uint16_t* p) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
 }
 
 #endif

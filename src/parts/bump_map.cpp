@@ -2,6 +2,7 @@
 // reach widens on fixed rows of the music and narrows over a few frames.
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "display/graphics.h"
 #include "driver/music_time.h"
@@ -24,11 +25,13 @@ void BumpMapPart(int32_t endTime, uint8_t* map) {
   part_loop::StartOnBlankScreen();
   const std::array<uint8_t, 768> palette = GreyRamp();
   display::SetPalette(palette.data());
+  const auto slopes = std::make_unique<bump_light::Slopes>();
+  PrepareSlopes(map, *slopes);
   BumpMapState state;
   for (uint16_t key = 0; part_loop::GoesOn(key, endTime);) {
     key = part_loop::ReadFrameKey();
     StepLight(state, driver::GetMusicTime());
-    RenderBumpMap(map, display::WorkScreen->data(), state.light, state.reachLevel);
+    RenderBumpMap(*slopes, display::WorkScreen->data(), state.light, state.reachLevel);
     display::FlipChanged();
     // One light step per displayed frame: without this wait a modern machine
     // would sweep the light across the picture between two retraces.
@@ -42,6 +45,7 @@ namespace {
 
 constexpr int16_t kFlashReach = 200;
 constexpr int16_t kLowestReach = 120;
+constexpr bump_light::SlopeForm kSlopeForm{.right = 2, .below = 640, .scale = 0};
 
 std::array<uint8_t, 768> GreyRamp() {
   std::array<uint8_t, 768> palette{};
@@ -52,6 +56,10 @@ std::array<uint8_t, 768> GreyRamp() {
 }
 
 }  // namespace
+
+void PrepareSlopes(const uint8_t* map, bump_light::Slopes& slopes) {
+  bump_light::FillSlopes(map, kSlopeForm, slopes);
+}
 
 void StepLight(BumpMapState& state, uint32_t musicTime) {
   if (musicTime != state.previousTime && flash_rows::IsFlashRow(musicTime)) {
@@ -83,44 +91,38 @@ void RenderBumpMapPortable(const uint8_t* map, uint8_t* screen, LightPosition li
   }
 }
 
+void RenderBumpMap(const uint8_t* map, uint8_t* screen, LightPosition light, int16_t reach) {
+  const auto slopes = std::make_unique<bump_light::Slopes>();
+  PrepareSlopes(map, *slopes);
+  RenderBumpMap(*slopes, screen, light, reach);
+}
+
 #if defined(__SSE2__)
 
-// Sixteen pixels a step on 16-bit lanes, the shares by saturating
-// subtraction; the pack to bytes holds each pixel at 255.
-void RenderBumpMap(const uint8_t* map, uint8_t* screen, LightPosition light, int16_t reach) {
+// Sixteen pixels a step on 16-bit lanes; a and b are at most 255, so their
+// product fits, and the pack to bytes holds each pixel at 255.
+void RenderBumpMap(const bump_light::Slopes& slopes, uint8_t* screen, LightPosition light,
+                   int16_t reach) {
   using namespace bump_light;
-  ColumnBounds columns;
-  FillColumnBounds(columns, light.x, reach);
-  const __m128i zero = _mm_setzero_si128();
-  for (int32_t y = 1; y <= 198; ++y) {
-    const uint8_t* h = map + y * 320;
-    uint8_t* row = screen + y * 320;
-    const ShareBounds rowBounds = BoundsAt(static_cast<int16_t>(y - light.y), reach);
-    for (int32_t x = 0; x < 320; x += 16) {
-      const auto load = [&](int32_t at) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at));
-      };
-      const __m128i right = load(x + 2), left = load(x - 1);
-      const __m128i down = load(x + 640), up = load(x - 320);
-      const auto eight = [&](__m128i r8, __m128i l8, __m128i d8, __m128i u8, int32_t at) {
-        const __m128i a = ColumnShare(LiftedGradient(r8, l8), columns, at);
-        const __m128i b = RowShare(LiftedGradient(d8, u8), rowBounds);
-        return _mm_srli_epi16(_mm_mullo_epi16(a, b), 6);
-      };
-      const __m128i first = eight(_mm_unpacklo_epi8(right, zero), _mm_unpacklo_epi8(left, zero),
-                                  _mm_unpacklo_epi8(down, zero), _mm_unpacklo_epi8(up, zero), x);
-      const __m128i second =
-          eight(_mm_unpackhi_epi8(right, zero), _mm_unpackhi_epi8(left, zero),
-                _mm_unpackhi_epi8(down, zero), _mm_unpackhi_epi8(up, zero), x + 8);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(first, second));
-    }
+  const ShareBounds columns =
+      BoundsFor(light.x, reach, kLowestAcross, kHighestAcross, kSlopeForm.scale);
+  const ShareBounds rows = BoundsFor(light.y, reach, kLowestDown, kHighestDown, kSlopeForm.scale);
+  for (int32_t i = 0; i < kLitPixels; i += 16) {
+    const auto eight = [&](int32_t at) {
+      const __m128i a = Share(Load8(slopes.across + at), columns);
+      const __m128i b = Share(Load8(slopes.down + at), rows);
+      return _mm_srli_epi16(_mm_mullo_epi16(a, b), 6);
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + 320 + i),
+                     _mm_packus_epi16(eight(i), eight(i + 8)));
   }
 }
 
 #else
 
-void RenderBumpMap(const uint8_t* map, uint8_t* screen, LightPosition light, int16_t reach) {
-  RenderBumpMapPortable(map, screen, light, reach);
+void RenderBumpMap(const bump_light::Slopes& slopes, uint8_t* screen, LightPosition light,
+                   int16_t reach) {
+  RenderBumpMapPortable(slopes.map, screen, light, reach);
 }
 
 #endif

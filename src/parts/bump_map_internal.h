@@ -23,8 +23,14 @@ void StepLight(BumpMapState& state, uint32_t musicTime);
 // The reach after its frame: 20 lower, never below 120.
 void LowerReach(BumpMapState& state);
 
-// Rows 1-198 of screen from the height map under one light; rows 0 and 199
-// are not written. reach is at most 255.
+// The slopes of the map that this snowman's light reads.
+void PrepareSlopes(const uint8_t* map, bump_light::Slopes& slopes);
+
+// Rows 1-198 of screen from the height map's slopes under one light; rows 0
+// and 199 are not written. reach is at most 255.
+void RenderBumpMap(const bump_light::Slopes& slopes, uint8_t* screen, LightPosition light,
+                   int16_t reach);
+// The same from the height map itself, its slopes prepared on the way.
 void RenderBumpMap(const uint8_t* map, uint8_t* screen, LightPosition light, int16_t reach);
 // The same pixels pixel by pixel in portable code, which the renderer falls
 // back on where SSE2 is missing.

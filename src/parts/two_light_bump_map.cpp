@@ -1,6 +1,7 @@
 // The snowman relief under a blue and a red light on their own Lissajous
 // paths; each pixel carries the two intensities as two 4-bit halves.
 #include <array>
+#include <memory>
 
 #include "display/graphics.h"
 #include "parts/part_loop.h"
@@ -21,11 +22,13 @@ void TwoLightBumpMapPart(int32_t endTime, uint8_t* map) {
   part_loop::StartOnBlankScreen();
   const std::array<uint8_t, 768> palette = RedBlueGrid();
   display::SetPalette(palette.data());
+  const auto slopes = std::make_unique<bump_light::Slopes>();
+  PrepareSlopes(map, *slopes);
   int16_t k = 0;
   for (uint16_t key = 0; part_loop::GoesOn(key, endTime);) {
     key = part_loop::ReadFrameKey();
     k = static_cast<int16_t>(k + 1);
-    RenderTwoLightBumpMap(map, display::WorkScreen->data(), bump_light::BlueLightAt(k),
+    RenderTwoLightBumpMap(*slopes, display::WorkScreen->data(), bump_light::BlueLightAt(k),
                           bump_light::RedLightAt(k));
     display::FlipChanged();
     // One light step per displayed frame, as in the one-light snowman.
@@ -37,6 +40,8 @@ namespace two_light_bump_map {
 namespace {
 
 constexpr int16_t kReach = 127;
+// The slopes scaled by 8, for the product over 1024 from the high half.
+constexpr bump_light::SlopeForm kSlopeForm{.right = 1, .below = 320, .scale = 3};
 
 // Entry i: red from its high four bits, blue from its low four.
 std::array<uint8_t, 768> RedBlueGrid() {
@@ -49,6 +54,10 @@ std::array<uint8_t, 768> RedBlueGrid() {
 }
 
 }  // namespace
+
+void PrepareSlopes(const uint8_t* map, bump_light::Slopes& slopes) {
+  bump_light::FillSlopes(map, kSlopeForm, slopes);
+}
 
 // Both lights in one pass over the map, their products side by side.
 void RenderTwoLightBumpMapPortable(const uint8_t* map, uint8_t* screen, LightPosition blue,
@@ -70,62 +79,58 @@ void RenderTwoLightBumpMapPortable(const uint8_t* map, uint8_t* screen, LightPos
   }
 }
 
+void RenderTwoLightBumpMap(const uint8_t* map, uint8_t* screen, LightPosition blue,
+                           LightPosition red) {
+  const auto slopes = std::make_unique<bump_light::Slopes>();
+  PrepareSlopes(map, *slopes);
+  RenderTwoLightBumpMap(*slopes, screen, blue, red);
+}
+
 #if defined(__SSE2__)
 
 namespace {
 
-// Eight lanes of one light: the product of the shares over 1024, as the high
-// half of (a << 6) * b.
-inline __m128i Light(__m128i gx, __m128i gy, const bump_light::ColumnBounds& c, int32_t x,
-                     bump_light::ShareBounds row) {
-  return _mm_mulhi_epu16(_mm_slli_epi16(bump_light::ColumnShare(gx, c, x), 6),
-                         bump_light::RowShare(gy, row));
+struct LightBounds {
+  bump_light::ShareBounds columns, rows;
+};
+
+LightBounds BoundsOf(LightPosition light) {
+  using namespace bump_light;
+  return {BoundsFor(light.x, kReach, kLowestAcross, kHighestAcross, kSlopeForm.scale),
+          BoundsFor(light.y, kReach, kLowestDown, kHighestDown, kSlopeForm.scale)};
+}
+
+// Eight lanes of one light: with both shares scaled by 8, the high half of
+// their product is the product over 1024.
+inline __m128i Light(__m128i across, __m128i down, LightBounds light) {
+  return _mm_mulhi_epu16(bump_light::Share(across, light.columns),
+                         bump_light::Share(down, light.rows));
 }
 
 }  // namespace
 
-// Sixteen pixels a step on 16-bit lanes, the shares by saturating
-// subtraction.
-void RenderTwoLightBumpMap(const uint8_t* map, uint8_t* screen, LightPosition blue,
+// Sixteen pixels a step on 16-bit lanes.
+void RenderTwoLightBumpMap(const bump_light::Slopes& slopes, uint8_t* screen, LightPosition blue,
                            LightPosition red) {
-  using namespace bump_light;
-  ColumnBounds blueColumns, redColumns;
-  FillColumnBounds(blueColumns, blue.x, kReach);
-  FillColumnBounds(redColumns, red.x, kReach);
-  const __m128i zero = _mm_setzero_si128();
-  for (int32_t y = 1; y <= 198; ++y) {
-    const uint8_t* h = map + y * 320;
-    uint8_t* row = screen + y * 320;
-    const ShareBounds blueRow = BoundsAt(static_cast<int16_t>(y - blue.y), kReach);
-    const ShareBounds redRow = BoundsAt(static_cast<int16_t>(y - red.y), kReach);
-    for (int32_t x = 0; x < 320; x += 16) {
-      const auto load = [&](int32_t at) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at));
-      };
-      const __m128i right = load(x + 1), left = load(x - 1);
-      const __m128i down = load(x + 320), up = load(x - 320);
-      const auto eight = [&](__m128i r8, __m128i l8, __m128i d8, __m128i u8, int32_t at) {
-        const __m128i gx = LiftedGradient(r8, l8);
-        const __m128i gy = LiftedGradient(d8, u8);
-        const __m128i low = Light(gx, gy, blueColumns, at, blueRow);
-        const __m128i high = Light(gx, gy, redColumns, at, redRow);
-        return _mm_or_si128(low, _mm_slli_epi16(high, 4));
-      };
-      const __m128i first = eight(_mm_unpacklo_epi8(right, zero), _mm_unpacklo_epi8(left, zero),
-                                  _mm_unpacklo_epi8(down, zero), _mm_unpacklo_epi8(up, zero), x);
-      const __m128i second =
-          eight(_mm_unpackhi_epi8(right, zero), _mm_unpackhi_epi8(left, zero),
-                _mm_unpackhi_epi8(down, zero), _mm_unpackhi_epi8(up, zero), x + 8);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(first, second));
-    }
+  const LightBounds blueBounds = BoundsOf(blue), redBounds = BoundsOf(red);
+  for (int32_t i = 0; i < bump_light::kLitPixels; i += 16) {
+    const auto eight = [&](int32_t at) {
+      const __m128i across = bump_light::Load8(slopes.across + at);
+      const __m128i down = bump_light::Load8(slopes.down + at);
+      const __m128i low = Light(across, down, blueBounds);
+      const __m128i high = Light(across, down, redBounds);
+      return _mm_or_si128(low, _mm_slli_epi16(high, 4));
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + 320 + i),
+                     _mm_packus_epi16(eight(i), eight(i + 8)));
   }
 }
 
 #else
 
-void RenderTwoLightBumpMap(const uint8_t* map, uint8_t* screen, LightPosition blue,
+void RenderTwoLightBumpMap(const bump_light::Slopes& slopes, uint8_t* screen, LightPosition blue,
                            LightPosition red) {
-  RenderTwoLightBumpMapPortable(map, screen, blue, red);
+  RenderTwoLightBumpMapPortable(slopes.map, screen, blue, red);
 }
 
 #endif

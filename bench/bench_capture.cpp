@@ -21,17 +21,30 @@ std::vector<uint8_t> FrameBytes() {
   return bytes;
 }
 
-template <uint32_t (*Crc)(uint32_t, const uint8_t*, size_t)>
 void BM_FrameChecksums(benchmark::State& state) {
+  const auto path = static_cast<pc::Crc32Path>(state.range(0));
+  if (!pc::Crc32Runs(path)) {
+    state.SkipWithError("this machine lacks the instructions");
+    return;
+  }
   const std::vector<uint8_t> bytes = FrameBytes();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Crc(0, bytes.data(), 64000));
-    benchmark::DoNotOptimize(Crc(0, bytes.data() + 64000, 768));
+    benchmark::DoNotOptimize(pc::Crc32On(path, 0, bytes.data(), 64000));
+    benchmark::DoNotOptimize(pc::Crc32On(path, 0, bytes.data() + 64000, 768));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK_TEMPLATE(BM_FrameChecksums, pc::Crc32)->Name("BM_FrameChecksums/dispatched");
-BENCHMARK_TEMPLATE(BM_FrameChecksums, pc::Crc32Portable)->Name("BM_FrameChecksums/portable");
+// 0 portable, 1 carry-less multiply on 128 bits, 2 on 256 bits.
+BENCHMARK(BM_FrameChecksums)->ArgName("path")->DenseRange(0, 2);
+
+void BM_FrameChecksumsDispatched(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = FrameBytes();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(pc::Crc32(0, bytes.data(), 64000));
+    benchmark::DoNotOptimize(pc::Crc32(0, bytes.data() + 64000, 768));
+  }
+}
+BENCHMARK(BM_FrameChecksumsDispatched);
 
 struct TestFrame {
   std::vector<uint8_t> bytes = FrameBytes();

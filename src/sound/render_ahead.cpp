@@ -27,8 +27,12 @@ uint32_t TakeAheadBlock(int16_t*) { return 0; }
 namespace sound {
 namespace {
 
-// 512 blocks: 16384 frames, over 20 retraces at any of the menu's rates.
-constexpr uint32_t kRingBlocks = 512;
+// 4096 blocks: 131072 frames, over 190 retraces at any of the menu's rates,
+// so that a thread slow to be scheduled again still keeps ahead.
+constexpr uint32_t kRingBlocks = 4096;
+// The thread renders up to this many blocks between two looks at the
+// shared state, and the renderer hands back as many at a time.
+constexpr uint32_t kBatch = 16;
 // A thread waiting on a full ring is woken once half of it is free again;
 // a renderer waiting on an empty ring once this many blocks are ready, so
 // that neither side is woken for every block.
@@ -40,23 +44,30 @@ struct Block {
   uint32_t word = 0;
 };
 
+// Each side's counter on a cache line of its own.
+struct alignas(64) Counter {
+  std::atomic<uint32_t> value{0};
+};
+
 struct Ahead {
   std::thread thread;
   std::mutex mutex;
   std::condition_variable toThread;  // a module, room in the ring, the end
-  std::condition_variable toShow;    // a block, the thread idle
+  std::condition_variable toShow;    // blocks ready, the thread idle
   // Under the mutex.
   Module* module = nullptr;
   uint32_t mixingRate = 44100;
   bool heard = false;
-  bool busy = false;  // the thread renders a block outside the mutex
+  bool busy = false;  // the thread renders blocks outside the mutex
   bool quit = false;
   bool showWaits = false;
-  // Blocks rendered and taken since the start; only the thread moves the
-  // first (under the mutex), only the renderer the second.
-  std::atomic<uint32_t> rendered{0};
-  std::atomic<uint32_t> taken{0};
   std::atomic<bool> threadWaits{false};
+  // Blocks rendered and handed back since the start: only the thread moves
+  // the first (under the mutex), only the renderer the second.
+  Counter rendered, handedBack;
+  // The renderer's own: blocks taken, and the rendered count it last read.
+  uint32_t taken = 0;
+  uint32_t seen = 0;
   std::array<Block, kRingBlocks> ring{};
 
   ~Ahead() { CloseAhead(); }
@@ -64,17 +75,37 @@ struct Ahead {
 
 Ahead ahead;
 
-uint32_t Ready() { return ahead.rendered.load() - ahead.taken.load(); }
-uint32_t Room() { return kRingBlocks - Ready(); }
+uint32_t Room() {
+  return kRingBlocks - (ahead.rendered.value.load() - ahead.handedBack.value.load());
+}
 
 // Under the mutex: until there is a module and room for a block (after a
-// full ring, half of it), or the end.
+// full ring, half of it), or the end. The renderer wakes the thread once.
 void WaitForWork(std::unique_lock<std::mutex>& lock) {
   if (ahead.quit || (ahead.module != nullptr && Room() > 0)) return;
-  ahead.threadWaits = true;
-  ahead.toThread.wait(
-      lock, [] { return ahead.quit || (ahead.module != nullptr && Room() >= kWakeRoom); });
+  while (true) {
+    ahead.threadWaits = true;
+    if (ahead.quit || (ahead.module != nullptr && Room() >= kWakeRoom)) break;
+    ahead.toThread.wait(lock);
+  }
   ahead.threadWaits = false;
+}
+
+// Under the mutex: the renderer waiting for blocks or for the thread's stop
+// is woken once.
+void WakeShow() {
+  ahead.showWaits = false;
+  ahead.toShow.notify_all();
+}
+
+// Under the mutex, on the show thread: waits until `done`.
+template <typename Done>
+void ShowWaitUntil(std::unique_lock<std::mutex>& lock, Done done) {
+  while (!done()) {
+    ahead.showWaits = true;
+    ahead.toShow.wait(lock);
+  }
+  ahead.showWaits = false;
 }
 
 void RenderLoop() {
@@ -85,18 +116,45 @@ void RenderLoop() {
     Module* module = ahead.module;
     const uint32_t rate = ahead.mixingRate;
     const bool heard = ahead.heard;
-    const uint32_t index = ahead.rendered.load(std::memory_order_relaxed);
-    Block& block = ahead.ring[index % kRingBlocks];
+    const uint32_t first = ahead.rendered.value.load(std::memory_order_relaxed);
+    const uint32_t count = std::min(Room(), kBatch);
     ahead.busy = true;
     lock.unlock();
-    block.word = RenderModuleBlock(*module, rate, heard, block.frames.data());
+    for (uint32_t n = first; n != first + count; ++n) {
+      Block& block = ahead.ring[n % kRingBlocks];
+      block.word = RenderModuleBlock(*module, rate, heard, block.frames.data());
+    }
     lock.lock();
     ahead.busy = false;
-    // A stop while the block was rendered drops it.
+    // A stop while the blocks were rendered drops them.
     const bool stopped = ahead.module != module;
-    if (!stopped) ahead.rendered.store(index + 1, std::memory_order_release);
-    if (ahead.showWaits && (stopped || Ready() >= kWakeBlocks)) ahead.toShow.notify_all();
+    if (!stopped) ahead.rendered.value.store(first + count, std::memory_order_release);
+    const uint32_t ready = first + count - ahead.handedBack.value.load();
+    if (ahead.showWaits && (stopped || ready >= kWakeBlocks)) WakeShow();
   }
+}
+
+// The renderer: the blocks taken go back to the thread, which is woken when
+// it waits and half of the ring is free.
+void HandBack() {
+  ahead.handedBack.value.store(ahead.taken);
+  if (ahead.threadWaits.load() && Room() >= kWakeRoom) {
+    std::lock_guard lock(ahead.mutex);
+    ahead.threadWaits = false;
+    ahead.toThread.notify_all();
+  }
+}
+
+// The renderer: blocks are ready beyond `taken`, waiting for them if need be.
+void AwaitBlocks() {
+  ahead.seen = ahead.rendered.value.load(std::memory_order_acquire);
+  if (ahead.seen != ahead.taken) return;
+  HandBack();  // the whole ring
+  std::unique_lock lock(ahead.mutex);
+  ShowWaitUntil(lock, [] {
+    return ahead.rendered.value.load(std::memory_order_acquire) - ahead.taken >= kWakeBlocks;
+  });
+  ahead.seen = ahead.rendered.value.load(std::memory_order_acquire);
 }
 
 }  // namespace
@@ -141,30 +199,19 @@ void StartAhead(Module* module, uint32_t mixingRate, bool heard) {
 void StopAhead() {
   std::unique_lock lock(ahead.mutex);
   ahead.module = nullptr;
-  ahead.showWaits = true;
-  ahead.toShow.wait(lock, [] { return !ahead.busy; });
-  ahead.showWaits = false;
-  ahead.rendered.store(0);
-  ahead.taken.store(0);
+  ShowWaitUntil(lock, [] { return !ahead.busy; });
+  ahead.rendered.value.store(0);
+  ahead.handedBack.value.store(0);
+  ahead.taken = 0;
+  ahead.seen = 0;
 }
 
 uint32_t TakeAheadBlock(int16_t* block) {
-  const uint32_t index = ahead.taken.load(std::memory_order_relaxed);
-  if (ahead.rendered.load(std::memory_order_acquire) == index) {
-    std::unique_lock lock(ahead.mutex);
-    ahead.showWaits = true;
-    ahead.toShow.wait(lock, [] { return Ready() >= kWakeBlocks; });
-    ahead.showWaits = false;
-  }
-  const Block& taken = ahead.ring[index % kRingBlocks];
-  std::copy(taken.frames.begin(), taken.frames.end(), block);
-  const uint32_t word = taken.word;
-  ahead.taken.store(index + 1);
-  // The thread waits on a full ring: woken once half of it is free.
-  if (ahead.threadWaits.load() && Room() >= kWakeRoom) {
-    std::lock_guard lock(ahead.mutex);
-    ahead.toThread.notify_all();
-  }
+  if (ahead.taken == ahead.seen) AwaitBlocks();
+  const Block& next = ahead.ring[ahead.taken % kRingBlocks];
+  std::copy(next.frames.begin(), next.frames.end(), block);
+  const uint32_t word = next.word;
+  if (++ahead.taken % kBatch == 0) HandBack();
   return word;
 }
 

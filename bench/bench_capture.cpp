@@ -1,16 +1,19 @@
 // The capture's own work per retrace: the frame log's checksums of one mode
-// 13h frame (64000 bytes of video memory and the 768 DAC bytes), on the
-// path the machine uses and on the portable one; the frame widened to the
-// videos' picture size; the copy handed to the output thread.
+// 13h frame (64000 bytes of video memory and the 768 DAC bytes), on each
+// path and on the one the machine uses, and its whole log line; the frame
+// widened to the videos' picture size; the copy handed to the output thread,
+// alone and with the queue's hand-over.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "capture/frame_queue.h"
 #include "capture/picture.h"
+#include "driver/frame_log.h"
 #include "platform/crc32.h"
 
 namespace {
@@ -81,5 +84,34 @@ void BM_CopyForOutputThread(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CopyForOutputThread);
+
+// The log's line for one mode 13h frame: both checksums, the music time and
+// the text.
+void BM_FrameLogLine(benchmark::State& state) {
+  const TestFrame test(pc::kModeGraphics);
+  for (auto _ : state) {
+    const driver::LogLine line = driver::FrameLogLine(test.frame);
+    benchmark::DoNotOptimize(line.text);
+  }
+}
+BENCHMARK(BM_FrameLogLine);
+
+// The show thread's side of a hand-over: a slot reserved, the frame copied
+// into it and published, while the output thread takes the slots back.
+void BM_FrameHandOver(benchmark::State& state) {
+  const TestFrame test(pc::kModeGraphics);
+  capture::FrameQueue queue(8);
+  std::thread output([&queue] {
+    while (queue.Next() != nullptr) queue.Release();
+  });
+  for (auto _ : state) {
+    capture::FrameCopy& slot = queue.Reserve();
+    capture::CopyFrame(test.frame, slot);
+    queue.Publish();
+  }
+  queue.Close();
+  output.join();
+}
+BENCHMARK(BM_FrameHandOver);
 
 }  // namespace

@@ -11,6 +11,8 @@ bool AheadOpen() { return false; }
 void StartAhead(Module*, uint32_t, bool) {}
 void StopAhead() {}
 uint32_t TakeAheadBlock(int16_t*) { return 0; }
+uint32_t AheadBlocksReady() { return 0; }
+uint32_t AheadCapacity() { return 0; }
 
 }  // namespace sound
 
@@ -214,6 +216,12 @@ uint32_t TakeAheadBlock(int16_t* block) {
   if (++ahead.taken % kBatch == 0) HandBack();
   return word;
 }
+
+uint32_t AheadBlocksReady() {
+  return ahead.rendered.value.load(std::memory_order_acquire) - ahead.taken;
+}
+
+uint32_t AheadCapacity() { return kRingBlocks; }
 
 }  // namespace sound
 

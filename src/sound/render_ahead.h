@@ -30,5 +30,9 @@ void StopAhead();
 // The renderer: the next block into `block` (kBlockFrames stereo frames),
 // waiting for it if need be; returns its row as RenderModuleBlock does.
 uint32_t TakeAheadBlock(int16_t* block);
+// The renderer: blocks rendered and not yet taken, up to AheadCapacity()
+// (the benchmark fills the ring before it measures).
+uint32_t AheadBlocksReady();
+uint32_t AheadCapacity();
 
 }  // namespace sound

@@ -1,16 +1,19 @@
 // The capture's own work per retrace: the frame log's checksums of one mode
-// 13h frame (64000 bytes of video memory and the 768 DAC bytes), on the
-// path the machine uses and on the portable one; the frame widened to the
-// videos' picture size; the copy handed to the output thread.
+// 13h frame (64000 bytes of video memory and the 768 DAC bytes), on each
+// path and on the one the machine uses, and its whole log line; the frame
+// widened to the videos' picture size; the copy handed to the output thread,
+// alone and with the queue's hand-over.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "capture/frame_queue.h"
 #include "capture/picture.h"
+#include "driver/frame_log.h"
 #include "platform/crc32.h"
 
 namespace {
@@ -21,17 +24,30 @@ std::vector<uint8_t> FrameBytes() {
   return bytes;
 }
 
-template <uint32_t (*Crc)(uint32_t, const uint8_t*, size_t)>
 void BM_FrameChecksums(benchmark::State& state) {
+  const auto path = static_cast<pc::Crc32Path>(state.range(0));
+  if (!pc::Crc32Runs(path)) {
+    state.SkipWithError("this machine lacks the instructions");
+    return;
+  }
   const std::vector<uint8_t> bytes = FrameBytes();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Crc(0, bytes.data(), 64000));
-    benchmark::DoNotOptimize(Crc(0, bytes.data() + 64000, 768));
+    benchmark::DoNotOptimize(pc::Crc32On(path, 0, bytes.data(), 64000));
+    benchmark::DoNotOptimize(pc::Crc32On(path, 0, bytes.data() + 64000, 768));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK_TEMPLATE(BM_FrameChecksums, pc::Crc32)->Name("BM_FrameChecksums/dispatched");
-BENCHMARK_TEMPLATE(BM_FrameChecksums, pc::Crc32Portable)->Name("BM_FrameChecksums/portable");
+// 0 portable, 1 carry-less multiply on 128 bits, 2 on 256 bits.
+BENCHMARK(BM_FrameChecksums)->ArgName("path")->DenseRange(0, 2);
+
+void BM_FrameChecksumsDispatched(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = FrameBytes();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(pc::Crc32(0, bytes.data(), 64000));
+    benchmark::DoNotOptimize(pc::Crc32(0, bytes.data() + 64000, 768));
+  }
+}
+BENCHMARK(BM_FrameChecksumsDispatched);
 
 struct TestFrame {
   std::vector<uint8_t> bytes = FrameBytes();
@@ -68,5 +84,34 @@ void BM_CopyForOutputThread(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CopyForOutputThread);
+
+// The log's line for one mode 13h frame: both checksums, the music time and
+// the text.
+void BM_FrameLogLine(benchmark::State& state) {
+  const TestFrame test(pc::kModeGraphics);
+  for (auto _ : state) {
+    const driver::LogLine line = driver::FrameLogLine(test.frame);
+    benchmark::DoNotOptimize(line.text);
+  }
+}
+BENCHMARK(BM_FrameLogLine);
+
+// The show thread's side of a hand-over: a slot reserved, the frame copied
+// into it and published, while the output thread takes the slots back.
+void BM_FrameHandOver(benchmark::State& state) {
+  const TestFrame test(pc::kModeGraphics);
+  capture::FrameQueue queue(8);
+  std::thread output([&queue] {
+    while (queue.Next() != nullptr) queue.Release();
+  });
+  for (auto _ : state) {
+    capture::FrameCopy& slot = queue.Reserve();
+    capture::CopyFrame(test.frame, slot);
+    queue.Publish();
+  }
+  queue.Close();
+  output.join();
+}
+BENCHMARK(BM_FrameHandOver);
 
 }  // namespace

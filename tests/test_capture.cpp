@@ -258,6 +258,23 @@ TEST_F(Capture, TwoCapturesGiveIdenticalLogs) {
   EXPECT_GT(files, 2900u);
 }
 
+// The music rendered ahead on a thread of its own (the default) and on the
+// show's thread (--serial): the same log and the same sound track, through
+// the fireworks' bursts (run 9).
+TEST_F(Capture, TheMusicRenderedAheadGivesTheSameTrack) {
+  for (const char* run : {"a", "b"}) {
+    std::vector<std::string> args = {"--log",   File(run + std::string(".log")).string(),
+                                     "--wav",   File(run + std::string(".wav")).string(),
+                                     "--until", "6100"};
+    if (std::string(run) == "b") args.push_back("--serial");
+    ASSERT_EQ(RunCapture(args), 0) << run;
+  }
+  const std::string log = ReadText(File("a.log"));
+  EXPECT_NE(log.find("run 10 start"), std::string::npos);
+  EXPECT_EQ(log, ReadText(File("b.log")));
+  EXPECT_TRUE(ReadText(File("a.wav")) == ReadText(File("b.wav")));
+}
+
 TEST_F(Capture, EscOncePerRunEndsTheShowEarlyAndLeavesTheMusicAlone) {
   ASSERT_EQ(RunCapture({"--log", File("full.log").string(), "--until", "2000"}), 0);
   const Log full = ReadLog(File("full.log"));

@@ -1,5 +1,6 @@
 #include "platform/crc32.h"
 
+#include <algorithm>
 #include <array>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -119,14 +120,74 @@ uint32_t Clmul(uint32_t crc, const uint8_t* data, size_t size) {
   return SliceBy8(crc, data + blocks * kBlock, size - blocks * kBlock);
 }
 
-bool DetectClmul() {
-  __builtin_cpu_init();  // static initialisers may run before the library's own
-  return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+// The wide path: the same folding on 256-bit registers, each holding two
+// lanes, four registers over blocks of 128 bytes (the lanes move forward by
+// 1024 bits); the eight lanes are then folded into one as above.
+constexpr size_t kWideBlock = 128;
+alignas(32) constexpr uint64_t kFold1024[4] = {0x01e88ef372, 0x014a7fe880, 0x01e88ef372,
+                                               0x014a7fe880};
+
+__attribute__((target("vpclmulqdq,avx2,pclmul"))) __m256i LoadWide(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-const bool kHasClmul = DetectClmul();
+__attribute__((target("vpclmulqdq,avx2,pclmul"))) __m256i FoldWide(__m256i lanes, __m256i k,
+                                                                   __m256i next) {
+  const __m256i low = _mm256_clmulepi64_epi128(lanes, k, 0x00);
+  const __m256i high = _mm256_clmulepi64_epi128(lanes, k, 0x11);
+  return _mm256_xor_si256(_mm256_xor_si256(low, high), next);
+}
+
+// Both lanes of the register folded, in order, onto `x`.
+__attribute__((target("vpclmulqdq,avx2,pclmul"))) __m128i FoldIn(__m128i x, __m128i k,
+                                                                 __m256i lanes) {
+  x = Fold(x, k, _mm256_castsi256_si128(lanes));
+  return Fold(x, k, _mm256_extracti128_si256(lanes, 1));
+}
+
+// The register form over `blocks` whole blocks of 128 bytes (at least one).
+__attribute__((target("vpclmulqdq,avx2,pclmul"))) uint32_t FoldWideBlocks(uint32_t crc,
+                                                                          const uint8_t* data,
+                                                                          size_t blocks) {
+  __m256i a = _mm256_xor_si256(LoadWide(data),
+                               _mm256_setr_epi32(static_cast<int>(crc), 0, 0, 0, 0, 0, 0, 0));
+  __m256i b = LoadWide(data + 32), c = LoadWide(data + 64), d = LoadWide(data + 96);
+  const __m256i k1024 = _mm256_load_si256(reinterpret_cast<const __m256i*>(kFold1024));
+  for (size_t n = 1; n < blocks; ++n) {
+    data += kWideBlock;
+    a = FoldWide(a, k1024, LoadWide(data));
+    b = FoldWide(b, k1024, LoadWide(data + 32));
+    c = FoldWide(c, k1024, LoadWide(data + 64));
+    d = FoldWide(d, k1024, LoadWide(data + 96));
+  }
+  const __m128i k128 = Constants(kFold128);
+  __m128i x = Fold(_mm256_castsi256_si128(a), k128, _mm256_extracti128_si256(a, 1));
+  x = FoldIn(FoldIn(FoldIn(x, k128, b), k128, c), k128, d);
+  return Reduce(x);
+}
+
+uint32_t WideClmul(uint32_t crc, const uint8_t* data, size_t size) {
+  const size_t blocks = size / kWideBlock;
+  if (blocks > 0) crc = FoldWideBlocks(crc, data, blocks);
+  return Clmul(crc, data + blocks * kWideBlock, size - blocks * kWideBlock);
+}
+
+Crc32Path DetectFastest() {
+  __builtin_cpu_init();  // static initialisers may run before the library's own
+  if (!__builtin_cpu_supports("pclmul") || !__builtin_cpu_supports("sse2")) {
+    return Crc32Path::kPortable;
+  }
+  const bool wide = __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("avx2");
+  return wide ? Crc32Path::kWideClmul : Crc32Path::kClmul;
+}
+
+#else
+
+Crc32Path DetectFastest() { return Crc32Path::kPortable; }
 
 #endif
+
+const Crc32Path kFastest = DetectFastest();
 
 }  // namespace
 
@@ -134,16 +195,24 @@ uint32_t Crc32Portable(uint32_t crc, const uint8_t* data, size_t size) {
   return ~SliceBy8(~crc, data, size);
 }
 
-#ifdef PERMAFROST_CRC32_CLMUL
 uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t size) {
-  return kHasClmul ? ~Clmul(~crc, data, size) : Crc32Portable(crc, data, size);
+  return Crc32On(kFastest, crc, data, size);
 }
-bool Crc32HasFastPath() { return kHasClmul; }
+
+bool Crc32Runs(Crc32Path path) { return path <= kFastest; }
+
+uint32_t Crc32On(Crc32Path path, uint32_t crc, const uint8_t* data, size_t size) {
+  switch (std::min(path, kFastest)) {
+#ifdef PERMAFROST_CRC32_CLMUL
+    case Crc32Path::kWideClmul: return ~WideClmul(~crc, data, size);
+    case Crc32Path::kClmul: return ~Clmul(~crc, data, size);
 #else
-uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t size) {
+    case Crc32Path::kWideClmul:
+    case Crc32Path::kClmul:
+#endif
+    case Crc32Path::kPortable: break;
+  }
   return Crc32Portable(crc, data, size);
 }
-bool Crc32HasFastPath() { return false; }
-#endif
 
 }  // namespace pc

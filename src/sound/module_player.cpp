@@ -13,6 +13,7 @@
 
 #include "platform/dos_files.h"
 #include "sound/error_report.h"
+#include "sound/render_ahead.h"
 #include "sound/row_log.h"
 #include "sound/s3m_check.h"
 
@@ -131,22 +132,9 @@ void SetClockOnly(Module& module, bool clockOnly) {
   }
 }
 
-void RenderBlock(MusicStream& music, uint32_t mixingRate, uint32_t frame, bool heard) {
-  openmpt_module* decoder = music.module->decoder;
-  SetClockOnly(*music.module, !heard);
-  const auto rate = static_cast<int32_t>(mixingRate);
-  if (heard) {
-    const size_t got =
-        openmpt_module_read_interleaved_stereo(decoder, rate, kBlockFrames, music.block.data());
-    std::fill(music.block.begin() + static_cast<ptrdiff_t>(got * 2), music.block.end(), 0);
-  } else {
-    openmpt_module_read_mono(decoder, rate, kBlockFrames, music.block.data());
-  }
+// The row that this block begins: one with a new position or row is noted.
+void NoteRow(MusicStream& music, uint32_t frame, uint32_t word) {
   music.blockUsed = 0;
-  // The row that this block plays (it may have begun a few frames in).
-  const uint32_t word =
-      PackPosition(static_cast<uint16_t>(openmpt_module_get_current_order(decoder)),
-                   static_cast<uint16_t>(openmpt_module_get_current_row(decoder)));
   if (word == music.lastWord) return;
   music.lastWord = word;
   LogRowStart(frame, word);
@@ -154,11 +142,31 @@ void RenderBlock(MusicStream& music, uint32_t mixingRate, uint32_t frame, bool h
 
 }  // namespace
 
+uint32_t RenderModuleBlock(Module& module, uint32_t mixingRate, bool heard, int16_t* block) {
+  openmpt_module* decoder = module.decoder;
+  SetClockOnly(module, !heard);
+  const auto rate = static_cast<int32_t>(mixingRate);
+  if (heard) {
+    const size_t got = openmpt_module_read_interleaved_stereo(decoder, rate, kBlockFrames, block);
+    std::fill(block + got * 2, block + kBlockFrames * 2, 0);
+  } else {
+    openmpt_module_read_mono(decoder, rate, kBlockFrames, block);
+  }
+  // The row that this block plays (it may have begun a few frames in).
+  return PackPosition(static_cast<uint16_t>(openmpt_module_get_current_order(decoder)),
+                      static_cast<uint16_t>(openmpt_module_get_current_row(decoder)));
+}
+
 void MixMusic(MusicStream& music, uint32_t mixingRate, uint32_t frame, int32_t* mix,
               uint32_t frames) {
   if (music.module == nullptr) return;
   while (frames > 0) {
-    if (music.blockUsed == kBlockFrames) RenderBlock(music, mixingRate, frame, mix != nullptr);
+    if (music.blockUsed == kBlockFrames) {
+      int16_t* block = music.block.data();
+      NoteRow(music, frame,
+              music.ahead ? TakeAheadBlock(block)
+                          : RenderModuleBlock(*music.module, mixingRate, mix != nullptr, block));
+    }
     const uint32_t count = std::min(frames, kBlockFrames - music.blockUsed);
     if (mix != nullptr) {
       const int16_t* source = music.block.data() + music.blockUsed * 2;

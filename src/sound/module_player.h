@@ -27,6 +27,7 @@ struct MusicStream {
   std::array<int16_t, kBlockFrames * 2> block{};
   uint32_t blockUsed = kBlockFrames;  // frames of `block` already mixed
   uint32_t lastWord = 0xFFFFFFFF;     // the row of the previous block
+  bool ahead = false;                 // the blocks come from the ahead thread
 };
 
 // Reads and checks the file; 0 and *module set, or a code.
@@ -36,6 +37,10 @@ void DestroyModule(Module* module);
 // From order position 0, with no end: after the last order the song
 // continues at its restart position.
 void StartMusic(MusicStream& music, Module* module);
+// The module's next block into `block` (kBlockFrames stereo frames; heard
+// false: the clock alone, a mono rendering with every sample muted, the
+// frames nobody's); returns the row it plays, position << 16 | row.
+uint32_t RenderModuleBlock(Module& module, uint32_t mixingRate, bool heard, int16_t* block);
 // Adds `frames` frames of the module to `mix` (interleaved stereo), the
 // first of them at stream frame `frame`; notes the row starts. With mix
 // nullptr, nobody hears the frames: only the rows are noted, from a mono

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/pc.h"
+#include "sound/render_ahead.h"
 #include "sound/row_log.h"
 #include "sound/setup.h"
 #include "sound/stream.h"
@@ -19,6 +20,7 @@ struct Injected {
   void* clockContext = nullptr;
   CaptureSink sink = nullptr;
   void* sinkContext = nullptr;
+  bool ahead = false;
 };
 Injected injected;
 
@@ -129,6 +131,8 @@ void SetCaptureSink(CaptureSink sink, void* context) {
   injected.sinkContext = context;
 }
 
+void SetRenderAhead(bool ahead) { injected.ahead = ahead; }
+
 uint64_t CaptureTrackFrames(uint64_t retrace) {
   return RetraceFrames(retrace, CaptureSampleRate());
 }
@@ -145,10 +149,12 @@ uint16_t OpenOutput(OutputKind kind, const std::string& deviceName, uint32_t mix
     case OutputKind::kCapture:
       ResetStream(mixingRate, 0);
       CatchUpSilence();
+      if (injected.ahead) OpenAhead();
       Listen(&CaptureRetrace);
       break;
     case OutputKind::kSilent:
       ResetStream(mixingRate, 0);
+      if (injected.ahead) OpenAhead();
       Output.clockDriven = injected.clock != nullptr || pc::CurrentOffers().realClock;
       Output.originMicros = NowMicros();
       Output.originRetrace = pc::M().retrace;
@@ -167,6 +173,7 @@ uint16_t OpenOutput(OutputKind kind, const std::string& deviceName, uint32_t mix
 
 void CloseOutput() {
   if (Output.kind == OutputKind::kDevice) CloseDevice();
+  CloseAhead();
   if (openListener != nullptr) pc::RemoveRetraceListener(openListener, nullptr);
   openListener = nullptr;
   Output.kind = OutputKind::kNone;
@@ -178,6 +185,18 @@ void LockOutput() {
 
 void UnlockOutput() {
   if (Output.kind == OutputKind::kDevice) UnlockDevice();
+}
+
+void OutputMusicStarted() {
+  Stream.music.ahead = AheadOpen();
+  if (!Stream.music.ahead) return;
+  const bool heard = Output.kind == OutputKind::kCapture && injected.sink != nullptr;
+  StartAhead(Stream.music.module, Output.mixingRate, heard);
+}
+
+void OutputMusicStopping() {
+  if (Stream.music.ahead) StopAhead();
+  Stream.music.ahead = false;
 }
 
 void PublishHeardNow() {

@@ -43,6 +43,11 @@ void CloseOutput();
 // Holds the renderer off (the device's audio thread) for a moment.
 void LockOutput();
 void UnlockOutput();
+// Under the output lock: the music has started in the stream, or is about
+// to stop; on an output that renders ahead, its thread takes it up or lets
+// it go.
+void OutputMusicStarted();
+void OutputMusicStopping();
 // The device: publishes the row heard at this moment.
 void PublishHeardNow();
 

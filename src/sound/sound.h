@@ -48,6 +48,11 @@ void TriggerSample(uint16_t instrument, uint32_t rate, uint16_t volume, int16_t 
 // its rows heard on the same frames). Set before Initialise, kept to Close.
 using CaptureSink = void (*)(const int16_t* frames, size_t count, void* context);
 void SetCaptureSink(CaptureSink sink, void* context);
+// The capture device and No Sound render the module ahead on a thread of
+// their own (render_ahead.h), to the same stream and rows, the sample
+// channels still mixed at each retrace. Off unless asked for; a build
+// without threads ignores it. Set before Initialise, kept to Close.
+void SetRenderAhead(bool ahead);
 // The frames of the capture device's track after the listener of retrace n.
 uint64_t CaptureTrackFrames(uint64_t retrace);
 // The capture device's mixing rate: the set-up value (44100 Hz unless the
@@ -62,7 +67,7 @@ void SetClock(Clock clock, void* context);
 
 // A fresh sound system: everything open is closed and released, set-up
 // values at their defaults, the sample channel round robin at 0. The capture
-// sink and the clock stay.
+// sink, the rendering ahead and the clock stay.
 void ResetSoundState();
 
 }  // namespace sound

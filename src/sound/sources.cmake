@@ -7,6 +7,7 @@ set(PERMAFROST_SOUND_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/module_player.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output_device.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/render_ahead.cpp
   ${CMAKE_CURRENT_LIST_DIR}/row_log.cpp
   ${CMAKE_CURRENT_LIST_DIR}/s3m_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/samples.cpp

@@ -34,6 +34,7 @@ bool Registered(const Module* module) {
 
 void StopMusic() {
   LockOutput();
+  OutputMusicStopping();
   Stream.music.module = nullptr;
   UnlockOutput();
   System.playing = nullptr;
@@ -100,6 +101,7 @@ uint16_t PlayerPlayModule(Module* module) {
   if (System.playing != nullptr) StopMusic();
   LockOutput();
   StartMusic(Stream.music, module);
+  OutputMusicStarted();
   // Rows logged so far count as heard; the new song is 0 until its first
   // row is heard.
   Rows.published.store(static_cast<uint64_t>(Rows.count.load()) << 32);

@@ -72,7 +72,10 @@ int Record(const capture::Options& options) {
     recorder.Close(pc::CurrentFrame());
     return Fail(recorder.stopStatus, recorder.error);
   }
-  if (!options.serial && std::thread::hardware_concurrency() > 1) recorder.StartThread();
+  // Threads of their own for the outputs and for the music, rendered ahead.
+  const bool threads = !options.serial && std::thread::hardware_concurrency() > 1;
+  if (threads) recorder.StartThread();
+  sound::SetRenderAhead(threads);
   capture::Progress progress(isatty(STDERR_FILENO) != 0);
   Session session{recorder, progress};
   pc::AddRetraceListener(&OnFrame, &session, 100);
@@ -88,6 +91,7 @@ int Record(const capture::Options& options) {
   const int status = driver::RunProgram();
   progress.Finish();
   sound::SetCaptureSink(nullptr, nullptr);
+  sound::SetRenderAhead(false);
   if (!recorder.Close(pc::CurrentFrame())) return Fail(recorder.stopStatus, recorder.error);
   return status;
 }

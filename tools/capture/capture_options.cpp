@@ -127,8 +127,8 @@ void Describe(CLI::App& app, Options& o) {
       ->type_name("SHAPE");
   app.add_option("--wav", o.wav, "the sound track alone")->type_name("FILE");
   app.add_flag("--serial", o.serial,
-               "write every output on the show's own thread (by default a second thread "
-               "writes them, on a machine with more than one core)");
+               "render the music and write every output on the show's own thread (by "
+               "default threads of their own do, on a machine with more than one core)");
   app.add_option("--log", o.log, "the frame log: runs, frames, checksums")->type_name("FILE");
   app.add_option("--raw", o.rawDir,
                  "each mode 13h retrace as DIR/<retrace>.raw: 64000 bytes of video memory, then "

@@ -27,7 +27,7 @@ struct Options {
   std::optional<uint64_t> screenshotAt;  // its retrace; none: the last screen
   bool fourThree = false;                // PNGs stretched to the 4:3 shape
   bool videoSize = false;                // PNGs at the video's size, nearest
-  bool serial = false;                   // every output written on the show's thread
+  bool serial = false;                   // the music and every output on the show's thread
 };
 
 // Parses the arguments (without the program's name) into options; for help,

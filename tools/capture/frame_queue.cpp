@@ -20,31 +20,47 @@ void CopyFrame(const pc::Frame& frame, FrameCopy& copy) {
 
 FrameCopy& FrameQueue::Reserve() {
   std::unique_lock lock(mutex);
-  changed.wait(lock, [this] { return count < slots.size(); });
+  while (count == slots.size()) {
+    showWaits = true;
+    toShow.wait(lock);
+  }
+  showWaits = false;
   return slots[(head + count) % slots.size()];
 }
 
 void FrameQueue::Publish() {
+  bool wake = false;
   {
     std::lock_guard lock(mutex);
     ++count;
+    wake = outputWaits && count >= (slots.size() + 1) / 2;
+    if (wake) outputWaits = false;
   }
-  changed.notify_all();
+  if (wake) toOutput.notify_one();
 }
 
 FrameCopy* FrameQueue::Next() {
   std::unique_lock lock(mutex);
-  changed.wait(lock, [this] { return count > 0 || closed; });
+  if (count == 0) {
+    while (count < (slots.size() + 1) / 2 && !closed) {
+      outputWaits = true;
+      toOutput.wait(lock);
+    }
+    outputWaits = false;
+  }
   return count > 0 ? &slots[head] : nullptr;
 }
 
 void FrameQueue::Release() {
+  bool wake = false;
   {
     std::lock_guard lock(mutex);
     head = (head + 1) % slots.size();
     --count;
+    wake = showWaits;
+    showWaits = false;
   }
-  changed.notify_all();
+  if (wake) toShow.notify_one();
 }
 
 void FrameQueue::Close() {
@@ -52,7 +68,7 @@ void FrameQueue::Close() {
     std::lock_guard lock(mutex);
     closed = true;
   }
-  changed.notify_all();
+  toOutput.notify_all();
 }
 
 }  // namespace capture

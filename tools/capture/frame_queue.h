@@ -40,8 +40,13 @@ struct FrameQueue {
   size_t head = 0;   // the oldest slot taken
   size_t count = 0;  // slots taken, not yet given back
   bool closed = false;
+  // A side that waits says so, and is woken once: the output thread when
+  // half of the slots are full (so it is not woken for every frame), the
+  // show thread when a slot is free.
+  bool showWaits = false;
+  bool outputWaits = false;
   std::mutex mutex;
-  std::condition_variable changed;
+  std::condition_variable toShow, toOutput;
 
   explicit FrameQueue(size_t size) : slots(size) {}
   // The show thread: a free slot to fill (waits for one), then hands it over.

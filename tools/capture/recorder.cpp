@@ -271,13 +271,15 @@ void Recorder::WriteVideoFrame(const pc::Frame& frame) {
 }
 
 void Recorder::OnLibraryOpened() {
+  // The module is loaded and not yet playing: measured before a thread of
+  // its own may render it.
+  songSeconds = sound::SongLengthSeconds(driver::SongModule);
   if (log != nullptr) AddLine(driver::LibraryLogLine());
 }
 
 void Recorder::OnRun(int run, bool start) {
   currentRun = run;
   song.OnRun(run, start, sound::CaptureTrackFrames(pc::M().retrace));
-  if (start && songSeconds == 0) songSeconds = sound::SongLengthSeconds(driver::SongModule);
   if (log != nullptr) AddLine(driver::RunLogLine(run, start));
 }
 

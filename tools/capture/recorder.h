@@ -62,7 +62,7 @@ struct Recorder {
   // From here on the pictures' outputs (and the log, in order with them) are
   // written on a thread of their own, from copies of the frames, to the
   // same bytes. The log alone stays on the show thread: its checksums cost
-  // less than a copy of the frame.
+  // less than a copy of the frame handed over.
   void StartThread();
 
   // Opens every output; false with the reason set when one cannot be opened.

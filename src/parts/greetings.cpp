@@ -217,18 +217,19 @@ uint32_t LaneStarts(const int16_t* s, uint32_t left, uint32_t* starts) {
   return static_cast<uint32_t>(l);
 }
 
-// The plain steps, eight lanes at a time: eight independent chains.
-// Out of line, so that the eight chains keep their registers.
-[[gnu::noinline]] void GlowLanes(uint8_t* __restrict row, const int16_t* __restrict s,
-                                 const uint32_t* starts) {
-  uint32_t l[kLanes];
-  for (uint32_t n = 0; n < kLanes; ++n) l[n] = starts[n];
+// The plain steps, eight lanes side by side: eight independent chains,
+// each in a register of its own.
+void GlowLanes(uint8_t* __restrict row, const int16_t* __restrict s, const uint32_t* starts) {
+  static_assert(kLanes == 8);
+  uint32_t l0 = starts[0], l1 = starts[1], l2 = starts[2], l3 = starts[3];
+  uint32_t l4 = starts[4], l5 = starts[5], l6 = starts[6], l7 = starts[7];
   for (uint32_t c = 0; c < kLane; ++c) {
-#pragma GCC unroll 8
-    for (uint32_t n = 0; n < kLanes; ++n) {
-      l[n] = kGlow[static_cast<uint32_t>(s[n * kLane + c] + 40) + l[n]];
-      row[n * kLane + c] = static_cast<uint8_t>(l[n]);
-    }
+    auto step = [&](uint32_t& l, uint32_t n) {
+      l = kGlow[static_cast<uint32_t>(s[n * kLane + c] + 40) + l];
+      row[n * kLane + c] = static_cast<uint8_t>(l);
+    };
+    step(l0, 0), step(l1, 1), step(l2, 2), step(l3, 3);
+    step(l4, 4), step(l5, 5), step(l6, 6), step(l7, 7);
   }
 }
 
@@ -281,7 +282,7 @@ void ScatterGreetingSparks(Page& page) {
 void GlowPage(Page& page) {
   static constexpr uint8_t kNone[ScreenWidth] = {};
   uint8_t* p = page.data();
-  int16_t s[ScreenWidth];
+  alignas(16) int16_t s[ScreenWidth];
   uint32_t starts[kLanes];
   uint32_t left = 0;
   for (uint32_t r = 0; r < ScreenHeight; ++r) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,32 +203,40 @@ void GlowOneByOne(Page& page) {
   }
 }
 
+// Both the pass and its twin without SSE2. Rows of one value each give long
+// runs whose new values hang on the value a run starts from, which random
+// bytes forget within a few pixels.
 TEST(GreetingsGlow, TheWholePassMatchesThePlainOneAtATime) {
-  struct Case {
-    const char* name;
-    uint32_t modulus;  // random bytes below this; 0: every byte is `fill`
-    uint8_t fill;
-  };
-  const Case cases[] = {{"all 255, the largest sums", 0, 255},
-                        {"all 0", 0, 0},
-                        {"random bytes", 256, 0},
-                        {"random dark bytes", 60, 0}};
   uint32_t seed = 12345;
   auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  struct Case {
+    const char* name;
+    std::function<uint8_t(uint32_t offset)> byte;
+  };
+  uint8_t rowValue[205];
+  const Case cases[] = {
+      {"all 255, the largest sums", [](uint32_t) { return uint8_t{255}; }},
+      {"all 0", [](uint32_t) { return uint8_t{0}; }},
+      {"random bytes", [&](uint32_t) { return static_cast<uint8_t>(next()); }},
+      {"random dark bytes", [&](uint32_t) { return static_cast<uint8_t>(next() % 60); }},
+      {"random bytes and sparks of 255",
+       [&](uint32_t) { return static_cast<uint8_t>(next() % 4 == 0 ? 255 : next()); }},
+      {"rows of one random value", [&](uint32_t o) { return rowValue[o / 320]; }},
+  };
   for (const Case& c : cases) {
     for (int round = 0; round < 4; ++round) {
+      for (uint8_t& v : rowValue) v = static_cast<uint8_t>(next());
       auto page = EmptyPage();
-      for (uint8_t& b : page->bytes) {
-        b = c.modulus == 0 ? c.fill : static_cast<uint8_t>(next() % c.modulus);
-      }
-      if (c.modulus == 256 && c.fill == 0 && round % 2 == 1) {
-        for (int i = 0; i < 64000; i += 1 + static_cast<int>(next() % 7)) page->bytes[i] = 255;
-      }
+      for (uint32_t o = 0; o < 65536; ++o) page->bytes[o] = c.byte(o);
       auto expected = std::make_unique<Page>(*page);
+      auto portable = std::make_unique<Page>(*page);
       GlowOneByOne(*expected);
       GlowPage(*page);
+      GlowPagePortable(*portable);
       ASSERT_TRUE(std::equal(expected->data(), expected->data() + 65536, page->data()))
           << c.name << ", round " << round;
+      ASSERT_TRUE(std::equal(expected->data(), expected->data() + 65536, portable->data()))
+          << c.name << ", round " << round << ", without SSE2";
     }
   }
 }

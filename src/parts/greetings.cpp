@@ -5,6 +5,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "display/font.h"
 #include "driver/random.h"
 #include "parts/greetings_internal.h"
@@ -82,14 +86,16 @@ using display::Page;
 using display::ScreenHeight;
 using display::ScreenWidth;
 
-// The eight bytes a glyph row covers: byte k is FFh where bit 7 - k is set.
+// The eight bytes a glyph row covers, as one 64-bit word read from memory:
+// byte k is FFh where bit 7 - k is set.
+static_assert(std::endian::native == std::endian::little);
 using RowMasks = std::array<uint64_t, 256>;
 constexpr RowMasks kRowMasks = [] {
   RowMasks t{};
   for (uint32_t bits = 0; bits < 256; ++bits) {
-    std::array<uint8_t, 8> bytes{};
-    for (uint32_t k = 0; k < 8; ++k) bytes[k] = (bits & (0x80u >> k)) != 0 ? 0xFF : 0;
-    t[bits] = std::bit_cast<uint64_t>(bytes);
+    for (uint32_t k = 0; k < 8; ++k) {
+      if ((bits & (0x80u >> k)) != 0) t[bits] |= uint64_t{0xFF} << (8 * k);
+    }
   }
   return t;
 }();
@@ -203,14 +209,14 @@ void RowSums(const uint8_t* __restrict row, const uint8_t* __restrict above,
   s[c] = static_cast<int16_t>(row[c] + right + above[c] + below[c] - 40);
 }
 
-// The start of every lane and the row's last new value, from the start of
+// The start of every block and the row's last new value, from the start of
 // the row.
 uint32_t LaneStarts(const int16_t* s, uint32_t left, uint32_t* starts) {
   ScaledStep steps[ScreenWidth / kBlock];
   for (uint32_t b = 0; b < ScreenWidth / kBlock; ++b) steps[b] = FoldBlock(s + b * kBlock);
   int64_t l = left;
   for (uint32_t b = 0; b < ScreenWidth / kBlock; ++b) {
-    if (b % (kLane / kBlock) == 0) starts[b / (kLane / kBlock)] = static_cast<uint32_t>(l);
+    starts[b] = static_cast<uint32_t>(l);
     const uint64_t u = static_cast<uint64_t>(Max(l + steps[b].add, steps[b].floor));
     l = static_cast<int64_t>(u / static_cast<uint64_t>(kPowersOf5[kBlock]));
   }
@@ -221,8 +227,9 @@ uint32_t LaneStarts(const int16_t* s, uint32_t left, uint32_t* starts) {
 // each in a register of its own.
 void GlowLanes(uint8_t* __restrict row, const int16_t* __restrict s, const uint32_t* starts) {
   static_assert(kLanes == 8);
-  uint32_t l0 = starts[0], l1 = starts[1], l2 = starts[2], l3 = starts[3];
-  uint32_t l4 = starts[4], l5 = starts[5], l6 = starts[6], l7 = starts[7];
+  constexpr uint32_t k = kLane / kBlock;  // the blocks of a lane
+  uint32_t l0 = starts[0], l1 = starts[k], l2 = starts[2 * k], l3 = starts[3 * k];
+  uint32_t l4 = starts[4 * k], l5 = starts[5 * k], l6 = starts[6 * k], l7 = starts[7 * k];
   for (uint32_t c = 0; c < kLane; ++c) {
     auto step = [&](uint32_t& l, uint32_t n) {
       l = kGlow[static_cast<uint32_t>(s[n * kLane + c] + 40) + l];
@@ -230,6 +237,170 @@ void GlowLanes(uint8_t* __restrict row, const int16_t* __restrict s, const uint3
     };
     step(l0, 0), step(l1, 1), step(l2, 2), step(l3, 3);
     step(l4, 4), step(l5, 5), step(l6, 6), step(l7, 7);
+  }
+}
+
+constexpr uint32_t kBlocks = ScreenWidth / kBlock;
+// A row's sums with room for the last lane's reads past its end.
+using RowSumBuffer = int16_t[ScreenWidth + 8];
+
+uint32_t GlowRowPortable(uint8_t* row, const int16_t* s, uint32_t left) {
+  uint32_t starts[kBlocks];
+  left = LaneStarts(s, left, starts);
+  GlowLanes(row, s, starts);
+  return left;
+}
+
+#if defined(__SSE2__)
+// The same row with SSE2: sixteen lanes of one block each, a lane in each
+// 16-bit element of two registers, so that a step of the plain chain is a
+// few instructions for sixteen pixels. The sums are turned so that one
+// register holds one column of eight lanes; the blocks fold in pieces of 8,
+// 8 and 4 pixels in 32 bits, where their scaled values (below 256 * 5^8 +
+// 1235 * 5^8) fit, and the pieces join in 64 bits.
+constexpr uint32_t kTiles = (kBlock + 7) / 8;  // 8 x 8 tiles across a block
+using LaneColumns = __m128i[2][kTiles * 8];    // [group of eight lanes][column]
+
+// Rows become columns: afterwards r[i] holds element i of each input.
+void Transpose8x8(__m128i* r) {
+  const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
+  const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
+  const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
+  const __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
+  const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+  const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+  const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+  const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+  r[0] = _mm_unpacklo_epi64(b0, b4), r[1] = _mm_unpackhi_epi64(b0, b4);
+  r[2] = _mm_unpacklo_epi64(b1, b5), r[3] = _mm_unpackhi_epi64(b1, b5);
+  r[4] = _mm_unpacklo_epi64(b2, b6), r[5] = _mm_unpackhi_epi64(b2, b6);
+  r[6] = _mm_unpacklo_epi64(b3, b7), r[7] = _mm_unpackhi_epi64(b3, b7);
+}
+
+void LoadColumns(const int16_t* s, LaneColumns& cols) {
+  for (uint32_t g = 0; g < 2; ++g) {
+    for (uint32_t t = 0; t < kTiles; ++t) {
+      __m128i* r = &cols[g][t * 8];
+      for (uint32_t n = 0; n < 8; ++n) {
+        const int16_t* from = s + (g * 8 + n) * kBlock + t * 8;
+        r[n] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      }
+      Transpose8x8(r);
+    }
+  }
+}
+
+__m128i Times5(__m128i x) { return _mm_add_epi32(_mm_slli_epi32(x, 2), x); }
+__m128i Max32(__m128i a, __m128i b) {
+  const __m128i aIsMore = _mm_cmpgt_epi32(a, b);
+  return _mm_or_si128(_mm_and_si128(aIsMore, a), _mm_andnot_si128(aIsMore, b));
+}
+
+// Each piece's map, built from its last pixel back to its first: the map of
+// pixels i.. of a piece, on values scaled by 5^i, is x -> max(x + t, m), and
+// putting pixel i - 1 in front of it gives t' = s + 5t and m' = max(t', 5m).
+constexpr uint32_t kPieces = 3;
+constexpr uint32_t kPieceStart[kPieces + 1] = {0, 8, 16, kBlock};
+using PieceMaps = int32_t[kPieces][kBlocks];
+void FoldPieces(const LaneColumns& cols, PieceMaps& add, PieceMaps& floor) {
+  for (uint32_t g = 0; g < 2; ++g) {
+    for (uint32_t p = 0; p < kPieces; ++p) {
+      __m128i t0 = _mm_setzero_si128(), t1 = t0, m0 = t0, m1 = t0;
+      for (uint32_t c = kPieceStart[p + 1]; c-- > kPieceStart[p];) {
+        const __m128i s = cols[g][c];  // sign-extended to 32 bits, four at a time
+        t0 = _mm_add_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(s, s), 16), Times5(t0));
+        t1 = _mm_add_epi32(_mm_srai_epi32(_mm_unpackhi_epi16(s, s), 16), Times5(t1));
+        m0 = Max32(t0, Times5(m0));
+        m1 = Max32(t1, Times5(m1));
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&add[p][g * 8]), t0);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&add[p][g * 8 + 4]), t1);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&floor[p][g * 8]), m0);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&floor[p][g * 8 + 4]), m1);
+    }
+  }
+}
+
+uint32_t LaneStartsSse2(const LaneColumns& cols, uint32_t left, uint32_t* starts) {
+  PieceMaps add, floor;
+  FoldPieces(cols, add, floor);
+  constexpr int64_t k8 = kPowersOf5[8], k16 = kPowersOf5[16];
+  int64_t l = left;
+  for (uint32_t b = 0; b < kBlocks; ++b) {
+    // The three pieces one after another, the second scaled by 5^8, the third by 5^16.
+    const int64_t blockAdd = add[0][b] + k8 * add[1][b] + k16 * add[2][b];
+    const int64_t blockFloor = Max(
+        Max(floor[0][b] + k8 * add[1][b], k8 * floor[1][b]) + k16 * add[2][b], k16 * floor[2][b]);
+    starts[b] = static_cast<uint32_t>(l);
+    const uint64_t u = static_cast<uint64_t>(Max(l + blockAdd, blockFloor));
+    l = static_cast<int64_t>(u / static_cast<uint64_t>(kPowersOf5[kBlock]));
+  }
+  return static_cast<uint32_t>(l);
+}
+
+// v div 5 is (v * 13108) >> 16 for every v below 16384, and v stays below
+// 1276 here.
+__m128i GlowStep(__m128i sums, __m128i left) {
+  const __m128i v = _mm_add_epi16(_mm_add_epi16(sums, _mm_set1_epi16(40)), left);
+  const __m128i fifth = _mm_mulhi_epu16(v, _mm_set1_epi16(13108));
+  return _mm_max_epi16(_mm_sub_epi16(fifth, _mm_set1_epi16(8)), _mm_setzero_si128());
+}
+
+void GlowLanesSse2(uint8_t* row, LaneColumns& cols, const uint32_t* starts) {
+  __m128i l[2];
+  for (uint32_t g = 0; g < 2; ++g) {
+    const uint32_t* from = starts + g * 8;
+    l[g] = _mm_setr_epi16(from[0], from[1], from[2], from[3], from[4], from[5], from[6], from[7]);
+  }
+  for (uint32_t c = 0; c < kBlock; ++c) {
+    cols[0][c] = l[0] = GlowStep(cols[0][c], l[0]);
+    cols[1][c] = l[1] = GlowStep(cols[1][c], l[1]);
+  }
+  for (uint32_t g = 0; g < 2; ++g) {
+    for (uint32_t t = 0; t < kTiles; ++t) {
+      __m128i* r = &cols[g][t * 8];
+      Transpose8x8(r);
+      for (uint32_t n = 0; n < 8; ++n) {
+        uint8_t* to = row + (g * 8 + n) * kBlock + t * 8;
+        const __m128i bytes = _mm_packus_epi16(r[n], r[n]);
+        if (t + 1 < kTiles) {
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(to), bytes);
+        } else {
+          const int32_t four = _mm_cvtsi128_si32(bytes);
+          std::memcpy(to, &four, kBlock - t * 8);
+        }
+      }
+    }
+  }
+}
+
+uint32_t GlowRowSse2(uint8_t* row, const int16_t* s, uint32_t left) {
+  LaneColumns cols;
+  LoadColumns(s, cols);
+  uint32_t starts[kBlocks];
+  left = LaneStartsSse2(cols, left, starts);
+  GlowLanesSse2(row, cols, starts);
+  return left;
+}
+static_assert(kBlock - (kTiles - 1) * 8 == 4 && kBlocks == 16);
+#endif
+
+// One pass in offset order: the left and upper neighbours are already new,
+// the right and lower ones still old; neighbours past either end of the
+// screen count 0. The left neighbour of a row's first pixel is the last
+// pixel of the row above.
+template <uint32_t (*GlowRow)(uint8_t*, const int16_t*, uint32_t)>
+void GlowRows(Page& page) {
+  static constexpr uint8_t kNone[ScreenWidth] = {};
+  uint8_t* p = page.data();
+  alignas(16) RowSumBuffer s = {};
+  uint32_t left = 0;
+  for (uint32_t r = 0; r < ScreenHeight; ++r) {
+    uint8_t* row = p + r * ScreenWidth;
+    const bool last = r + 1 == ScreenHeight;
+    RowSums(row, r > 0 ? row - ScreenWidth : kNone, last ? kNone : row + ScreenWidth,
+            last ? 0 : row[ScreenWidth], s);
+    left = GlowRow(row, s, left);
   }
 }
 
@@ -275,25 +446,15 @@ void ScatterGreetingSparks(Page& page) {
   for (const uint32_t seed : seeds) page[driver::ScaledDraw(seed, 62400)] = 250;
 }
 
-// One pass in offset order: the left and upper neighbours are already new,
-// the right and lower ones still old; neighbours past either end of the
-// screen count 0. The left neighbour of a row's first pixel is the last
-// pixel of the row above.
 void GlowPage(Page& page) {
-  static constexpr uint8_t kNone[ScreenWidth] = {};
-  uint8_t* p = page.data();
-  alignas(16) int16_t s[ScreenWidth];
-  uint32_t starts[kLanes];
-  uint32_t left = 0;
-  for (uint32_t r = 0; r < ScreenHeight; ++r) {
-    uint8_t* row = p + r * ScreenWidth;
-    const bool last = r + 1 == ScreenHeight;
-    RowSums(row, r > 0 ? row - ScreenWidth : kNone, last ? kNone : row + ScreenWidth,
-            last ? 0 : row[ScreenWidth], s);
-    left = LaneStarts(s, left, starts);
-    GlowLanes(row, s, starts);
-  }
+#if defined(__SSE2__)
+  GlowRows<GlowRowSse2>(page);
+#else
+  GlowRows<GlowRowPortable>(page);
+#endif
 }
+
+void GlowPagePortable(Page& page) { GlowRows<GlowRowPortable>(page); }
 
 }  // namespace greetings
 }  // namespace parts

@@ -262,7 +262,7 @@ constexpr uint32_t kTiles = (kBlock + 7) / 8;  // 8 x 8 tiles across a block
 using LaneColumns = __m128i[2][kTiles * 8];    // [group of eight lanes][column]
 
 // Rows become columns: afterwards r[i] holds element i of each input.
-void Transpose8x8(__m128i* r) {
+[[gnu::always_inline]] inline void Transpose8x8(__m128i* r) {
   const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
   const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
   const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);

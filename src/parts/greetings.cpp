@@ -290,33 +290,46 @@ void LoadColumns(const int16_t* s, LaneColumns& cols) {
   }
 }
 
-__m128i Times5(__m128i x) { return _mm_add_epi32(_mm_slli_epi32(x, 2), x); }
-__m128i Max32(__m128i a, __m128i b) {
-  const __m128i aIsMore = _mm_cmpgt_epi32(a, b);
-  return _mm_or_si128(_mm_and_si128(aIsMore, a), _mm_andnot_si128(aIsMore, b));
+// 5^j * s in 32 bits for the eight 16-bit s, four in each half: a
+// multiply-add of each s paired with 0 by 5^j paired with 0, which takes
+// factors up to 5^6; 5^7 is five times 5^6.
+struct Products {
+  __m128i low, high;
+};
+Products TimesPowerOf5(__m128i s, uint32_t j) {
+  const __m128i factor = _mm_set1_epi32(static_cast<int32_t>(kPowersOf5[j < 7 ? j : 6]));
+  const __m128i zero = _mm_setzero_si128();
+  Products p{_mm_madd_epi16(_mm_unpacklo_epi16(s, zero), factor),
+             _mm_madd_epi16(_mm_unpackhi_epi16(s, zero), factor)};
+  if (j == 7) {
+    p.low = _mm_add_epi32(_mm_slli_epi32(p.low, 2), p.low);
+    p.high = _mm_add_epi32(_mm_slli_epi32(p.high, 2), p.high);
+  }
+  return p;
 }
 
-// Each piece's map, built from its last pixel back to its first: the map of
-// pixels i.. of a piece, on values scaled by 5^i, is x -> max(x + t, m), and
-// putting pixel i - 1 in front of it gives t' = s + 5t and m' = max(t', 5m).
+// max(x, 0): x with its bits cleared where its sign is set.
+__m128i AtLeast0(__m128i x) { return _mm_andnot_si128(_mm_srai_epi32(x, 31), x); }
+
+// Each piece's map on its own scale, the steps of FoldBlock in 32 bits.
 constexpr uint32_t kPieces = 3;
 constexpr uint32_t kPieceStart[kPieces + 1] = {0, 8, 16, kBlock};
 using PieceMaps = int32_t[kPieces][kBlocks];
 void FoldPieces(const LaneColumns& cols, PieceMaps& add, PieceMaps& floor) {
   for (uint32_t g = 0; g < 2; ++g) {
     for (uint32_t p = 0; p < kPieces; ++p) {
-      __m128i t0 = _mm_setzero_si128(), t1 = t0, m0 = t0, m1 = t0;
-      for (uint32_t c = kPieceStart[p + 1]; c-- > kPieceStart[p];) {
-        const __m128i s = cols[g][c];  // sign-extended to 32 bits, four at a time
-        t0 = _mm_add_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(s, s), 16), Times5(t0));
-        t1 = _mm_add_epi32(_mm_srai_epi32(_mm_unpackhi_epi16(s, s), 16), Times5(t1));
-        m0 = Max32(t0, Times5(m0));
-        m1 = Max32(t1, Times5(m1));
+      __m128i a0 = _mm_setzero_si128(), a1 = a0, f0 = a0, f1 = a0;
+      for (uint32_t c = kPieceStart[p]; c < kPieceStart[p + 1]; ++c) {
+        const Products k = TimesPowerOf5(cols[g][c], c - kPieceStart[p]);
+        a0 = _mm_add_epi32(a0, k.low);
+        a1 = _mm_add_epi32(a1, k.high);
+        f0 = AtLeast0(_mm_add_epi32(f0, k.low));
+        f1 = AtLeast0(_mm_add_epi32(f1, k.high));
       }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(&add[p][g * 8]), t0);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(&add[p][g * 8 + 4]), t1);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(&floor[p][g * 8]), m0);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(&floor[p][g * 8 + 4]), m1);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&add[p][g * 8]), a0);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&add[p][g * 8 + 4]), a1);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&floor[p][g * 8]), f0);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&floor[p][g * 8 + 4]), f1);
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +98,56 @@ TEST(GreetingsLayout, TheTextStaysOnTheScreenAtTheFarthestOrigin) {
                           [](uint8_t b) { return b != 0; }));
 }
 
+// The plain drawing, one pixel at a time, with its 16-bit wrap.
+void DrawTextOneByOne(Page& page, const uint8_t* text, uint16_t x0, uint16_t y0,
+                      const uint8_t* font) {
+  uint16_t y = y0, x = x0;
+  for (; *text != 0; ++text) {
+    if (*text == 1) {
+      y = static_cast<uint16_t>(y + 12);
+      x = x0;
+      continue;
+    }
+    const uint8_t colour = static_cast<uint8_t>(150 + driver::Random(100));
+    for (int j = 0; j < 8; ++j) {
+      for (int k = 0; k < 8; ++k) {
+        if ((font[(*text & 0x7F) * 8 + j] & (0x80 >> k)) != 0) {
+          page[static_cast<uint16_t>(display::PixelOffset(x, y + j) + k)] = colour;
+        }
+      }
+    }
+    x = static_cast<uint16_t>(x + 10);
+  }
+}
+
+// Random glyphs over a random page, long lines and short ones, and origins
+// whose rows run past offset 65535.
+TEST(GreetingsLayout, DrawsAsThePlainOneAtATimeWrapsIncluded) {
+  uint32_t seed = 99;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  std::vector<uint8_t> font(128 * 8);
+  for (uint8_t& b : font) b = static_cast<uint8_t>(next());
+  std::vector<uint8_t> text(300);
+  for (size_t i = 0; i < text.size(); ++i) {  // the first line is 150 long
+    text[i] = static_cast<uint8_t>(i > 150 && next() % 12 == 0 ? 1 : 2 + next() % 126);
+  }
+  text.back() = 0;
+  const uint16_t origins[][2] = {{4, 9}, {252, 204}, {318, 190}, {0, 0}, {65530, 3}};
+  for (const auto& [x0, y0] : origins) {
+    auto page = EmptyPage();
+    for (uint8_t& b : page->bytes) b = static_cast<uint8_t>(next());
+    auto expected = std::make_unique<Page>(*page);
+    driver::RandomSeed = 31337;
+    DrawTextOneByOne(*expected, text.data(), x0, y0, font.data());
+    const uint32_t seedAfter = driver::RandomSeed;
+    driver::RandomSeed = 31337;
+    DrawGreetingsText(*page, text.data(), x0, y0, font.data());
+    EXPECT_EQ(driver::RandomSeed, seedAfter);
+    EXPECT_TRUE(std::equal(expected->data(), expected->data() + 65536, page->data()))
+        << x0 << "," << y0;
+  }
+}
+
 // In place, a lone spark lights its left and upper neighbours before the
 // pass reaches it: they become 250 div 5 - 8 = 42, and then the spark
 // itself (250 + 42 + 42) div 5 - 8 = 58.
@@ -141,6 +192,53 @@ TEST(GreetingsGlow, NeighboursPastTheEndsOfTheScreenCountZero) {
   EXPECT_EQ(p[63998], 12);
   EXPECT_EQ(p[63679], 12);
   EXPECT_EQ(p[63999], 16);
+}
+
+// The plain pass, one pixel at a time in offset order.
+void GlowOneByOne(Page& page) {
+  auto at = [&](int32_t o) { return o >= 0 && o < 64000 ? int32_t{page.bytes[o]} : 0; };
+  for (int32_t o = 0; o < 64000; ++o) {
+    const int32_t sum = at(o) + at(o - 1) + at(o + 1) + at(o - 320) + at(o + 320);
+    page.bytes[o] = static_cast<uint8_t>(std::max(sum / 5 - 8, 0));
+  }
+}
+
+// Both the pass and its twin without SSE2. Rows of one value each give long
+// runs whose new values hang on the value a run starts from, which random
+// bytes forget within a few pixels.
+TEST(GreetingsGlow, TheWholePassMatchesThePlainOneAtATime) {
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  struct Case {
+    const char* name;
+    std::function<uint8_t(uint32_t offset)> byte;
+  };
+  uint8_t rowValue[205];
+  const Case cases[] = {
+      {"all 255, the largest sums", [](uint32_t) { return uint8_t{255}; }},
+      {"all 0", [](uint32_t) { return uint8_t{0}; }},
+      {"random bytes", [&](uint32_t) { return static_cast<uint8_t>(next()); }},
+      {"random dark bytes", [&](uint32_t) { return static_cast<uint8_t>(next() % 60); }},
+      {"random bytes and sparks of 255",
+       [&](uint32_t) { return static_cast<uint8_t>(next() % 4 == 0 ? 255 : next()); }},
+      {"rows of one random value", [&](uint32_t o) { return rowValue[o / 320]; }},
+  };
+  for (const Case& c : cases) {
+    for (int round = 0; round < 4; ++round) {
+      for (uint8_t& v : rowValue) v = static_cast<uint8_t>(next());
+      auto page = EmptyPage();
+      for (uint32_t o = 0; o < 65536; ++o) page->bytes[o] = c.byte(o);
+      auto expected = std::make_unique<Page>(*page);
+      auto portable = std::make_unique<Page>(*page);
+      GlowOneByOne(*expected);
+      GlowPage(*page);
+      GlowPagePortable(*portable);
+      ASSERT_TRUE(std::equal(expected->data(), expected->data() + 65536, page->data()))
+          << c.name << ", round " << round;
+      ASSERT_TRUE(std::equal(expected->data(), expected->data() + 65536, portable->data()))
+          << c.name << ", round " << round << ", without SSE2";
+    }
+  }
 }
 
 struct Greetings : FreshShow {

@@ -24,5 +24,7 @@ void DrawGreetingsText(display::Page& page, const uint8_t* text, uint16_t x0, ui
 void ScatterGreetingSparks(display::Page& page);
 // The in-place blur that darkens by 8, over offsets 0-63999.
 void GlowPage(display::Page& page);
+// The same pass without SSE2, as machines without it run it.
+void GlowPagePortable(display::Page& page);
 
 }  // namespace parts::greetings

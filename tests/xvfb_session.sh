@@ -33,9 +33,9 @@ wait_for_window() {
   xdotool windowfocus --sync "$window"
 }
 
-# Waits until the file has a line.
+# Waits until the file has a whole line (its last byte a newline).
 wait_for_line() {
-  until [ -s "$1" ]; do
+  until [ -s "$1" ] && [ -z "$(tail -c 1 "$1")" ]; do
     kill -0 "$show_pid" 2>/dev/null || { echo "the show ended without a line in $1"; exit 1; }
     sleep 0.05
   done

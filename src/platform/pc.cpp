@@ -304,8 +304,10 @@ void WriteStderr(std::string_view line) {
     capturedStderr.push_back('\n');
     return;
   }
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fputc('\n', stderr);
+  // One write, so that a reader never sees the line without its end.
+  std::string whole(line);
+  whole.push_back('\n');
+  std::fwrite(whole.data(), 1, whole.size(), stderr);
 }
 
 std::string& CapturedStderr() { return capturedStderr; }

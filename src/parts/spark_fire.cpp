@@ -83,27 +83,35 @@ constexpr RampBlock kRamp[4] = {
 // A fire value counts for the filter only when it is 128 or less.
 inline uint32_t Heat(uint8_t v) { return v <= 128 ? v : 0; }
 
-void RebirthSpark(FireSpark& s, bool sparksOn) {
-  s.x = static_cast<int16_t>(Random(16) + 2800);
-  s.y = static_cast<int16_t>(Random(16) + 1120);
-  s.vx = static_cast<int16_t>(Random(100) + 70);
-  s.vy = static_cast<int16_t>(Random(50) + 40);
-  s.heat = static_cast<int16_t>(Random(128));
-  if (!sparksOn) s.heat = 0;
+// The five draws of a dead spark from their seeds, made ahead in order.
+void RebirthSpark(FireSpark& s, const uint32_t* seed, bool sparksOn) {
+  using driver::ScaledDraw;
+  s.x = static_cast<int16_t>(ScaledDraw(seed[0], 16) + 2800);
+  s.y = static_cast<int16_t>(ScaledDraw(seed[1], 16) + 1120);
+  s.vx = static_cast<int16_t>(ScaledDraw(seed[2], 100) + 70);
+  s.vy = static_cast<int16_t>(ScaledDraw(seed[3], 50) + 40);
+  s.heat = sparksOn ? static_cast<int16_t>(ScaledDraw(seed[4], 128)) : int16_t{0};
 }
 
-void MoveSpark(Page& page, FireSpark& s) {
+// A spark off the screen writes its heat into sink. The record is read
+// and written whole before the pixel, which might lie anywhere.
+void MoveSpark(Page& page, FireSpark& spark, uint8_t& sink) {
+  FireSpark s = spark;
   s.x = static_cast<int16_t>(s.x + s.vx);
   s.y = static_cast<int16_t>(s.y + s.vy);
   s.vx = static_cast<int16_t>(s.vx * 30 / 32);
   s.vy = static_cast<int16_t>(s.vy - 3);
+  const auto colour = static_cast<uint8_t>(s.heat);
+  s.heat = static_cast<int16_t>(s.heat - 2);
+  spark = s;
   const int16_t px = static_cast<int16_t>(s.x / 16);
   const int16_t py = static_cast<int16_t>(s.y / 16);
-  if (px > 0 && px < 319 && py > 5 && py < 199) {
-    page[display::PixelOffset(px, py)] = static_cast<uint8_t>(s.heat);
-  }
-  s.heat = static_cast<int16_t>(s.heat - 2);
+  const bool inside = px > 0 && px < 319 && py > 5 && py < 199;
+  uint8_t* at = inside ? &page[display::PixelOffset(px, py)] : &sink;
+  *at = colour;
 }
+
+constexpr uint16_t kSparkBatch = 500;  // kFireSparkCount is a multiple
 
 }  // namespace
 
@@ -186,13 +194,27 @@ void DrawSparkFireText(Page& page, uint16_t index, const uint8_t* font) {
   }
 }
 
+// A batch at a time, the live and the dead sparks are listed apart, in
+// order, so that the moves run without a test a spark and the dead ones'
+// seeds are made at once: the pixels are written and the draws taken in
+// the sparks' order as before.
 void MoveFireSparks(Page& page, FireSpark* sparks, bool sparksOn) {
-  for (int i = 0; i < kFireSparkCount; ++i) {
-    if (sparks[i].heat <= 0) {
-      RebirthSpark(sparks[i], sparksOn);
-    } else {
-      MoveSpark(page, sparks[i]);
+  uint16_t live[kSparkBatch], dead[kSparkBatch];
+  uint32_t seeds[5 * kSparkBatch];
+  uint8_t sink = 0;
+  for (int first = 0; first < kFireSparkCount; first += kSparkBatch) {
+    FireSpark* batch = sparks + first;
+    uint32_t liveCount = 0, deadCount = 0;
+    for (uint16_t i = 0; i < kSparkBatch; ++i) {
+      const uint32_t isDead = batch[i].heat <= 0 ? 1 : 0;
+      live[liveCount] = i;
+      dead[deadCount] = i;
+      liveCount += 1 - isDead;
+      deadCount += isDead;
     }
+    for (uint32_t k = 0; k < liveCount; ++k) MoveSpark(page, batch[live[k]], sink);
+    driver::RandomSeeds(seeds, 5 * deadCount);
+    for (uint32_t k = 0; k < deadCount; ++k) RebirthSpark(batch[dead[k]], seeds + 5 * k, sparksOn);
   }
 }
 
@@ -304,7 +326,7 @@ FireTileRows LoadFireTile(const uint8_t* first) {
 
 // Eight rows of sixteen bytes to sixteen columns of eight 16-bit lanes,
 // lane n from row n.
-void ToColumns(const __m128i* rows, __m128i* columns) {
+[[gnu::always_inline]] inline void ToColumns(const __m128i* rows, __m128i* columns) {
   __m128i pairs[8], quads[8];
 #pragma GCC unroll 16
   for (int k = 0; k < 4; ++k) {
@@ -337,7 +359,7 @@ void ToColumns(const __m128i* rows, __m128i* columns) {
 
 // Sixteen columns of eight lanes, each 255 or less, back to eight rows of
 // sixteen bytes.
-void ToRows(const __m128i* columns, __m128i* rows) {
+[[gnu::always_inline]] inline void ToRows(const __m128i* columns, __m128i* rows) {
   __m128i packed[8], pairs[8], quads[8], octs[8];
 #pragma GCC unroll 16
   for (int m = 0; m < 8; ++m) packed[m] = _mm_packus_epi16(columns[m], columns[m + 8]);
@@ -386,7 +408,7 @@ __m128i FireHeat(__m128i v) { return _mm_and_si128(v, _mm_cmplt_epi16(v, _mm_set
 // The tile's chains, all lanes at once: h = max(sum + h - 16, 0) div 4 a
 // column, a kept pixel adding -8192 so that it passes 0 on. out takes the
 // fifteen new columns and the sixteenth as it was; returns the carry.
-__m128i FireTile(const FireTileRows& t, __m128i h, __m128i* out) {
+[[gnu::always_inline]] inline __m128i FireTile(const FireTileRows& t, __m128i h, __m128i* out) {
   __m128i here[16], below[16];
   ToColumns(t.row, here);
   ToColumns(t.row + 1, below);
@@ -407,7 +429,7 @@ __m128i FireTile(const FireTileRows& t, __m128i h, __m128i* out) {
 
 // Rows first .. first + 7 (column 170 of the top one), the next tile's rows
 // read before a tile's are written back.
-void FireLaneRows(uint8_t* first) {
+[[gnu::always_inline]] inline void FireLaneRows(uint8_t* first) {
   const uint8_t* column169 = first - 1;
   alignas(16) int16_t left[kLaneRows];
 #pragma GCC unroll 16
@@ -433,7 +455,7 @@ void FireLaneRows(uint8_t* first) {
 
 }  // namespace
 
-void FireFilter(Page& page) {
+__attribute__((target_clones("avx2", "default"))) void FireFilter(Page& page) {
   for (uint32_t row = 0; row < kLaneRowsEnd; row += kLaneRows) {
     FireLaneRows(page.data() + row * 320 + kFireLeft);
   }

@@ -157,7 +157,8 @@ void ApplyMusicEvents(SparkFireRun& run, uint32_t t) {
 // colour left from the other picture) and keeps it otherwise, the fire. The
 // pairs go as 16-bit words, the first byte's top bit found by the machine's
 // byte order.
-void CompositePicture(Page& page, const uint8_t* pixels) {
+__attribute__((target_clones("avx2", "default"))) void CompositePicture(Page& page,
+                                                                        const uint8_t* pixels) {
   constexpr uint16_t kFirstTop = std::endian::native == std::endian::little ? 0x0080 : 0x8000;
   uint8_t* __restrict w = page.data();
   const uint8_t* __restrict from = pixels;

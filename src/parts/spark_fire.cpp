@@ -17,6 +17,15 @@
 #include "parts/parts.h"
 #include "parts/spark_fire_internal.h"
 
+// On x86-64 the composite and the fire are built twice from the same code,
+// for the baseline and for AVX2, and the loader picks the one the processor
+// runs. Elsewhere (WebAssembly too) there is the one plain build.
+#if defined(__x86_64__) && defined(__ELF__)
+#define WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define WIDE_CLONES
+#endif
+
 namespace parts {
 
 void SparkFirePart(int32_t endTime, uint8_t* pictureOne, uint8_t* pictureTwo) {
@@ -157,8 +166,7 @@ void ApplyMusicEvents(SparkFireRun& run, uint32_t t) {
 // colour left from the other picture) and keeps it otherwise, the fire. The
 // pairs go as 16-bit words, the first byte's top bit found by the machine's
 // byte order.
-__attribute__((target_clones("avx2", "default"))) void CompositePicture(Page& page,
-                                                                        const uint8_t* pixels) {
+WIDE_CLONES void CompositePicture(Page& page, const uint8_t* pixels) {
   constexpr uint16_t kFirstTop = std::endian::native == std::endian::little ? 0x0080 : 0x8000;
   uint8_t* __restrict w = page.data();
   const uint8_t* __restrict from = pixels;
@@ -456,7 +464,7 @@ __m128i FireHeat(__m128i v) { return _mm_and_si128(v, _mm_cmplt_epi16(v, _mm_set
 
 }  // namespace
 
-__attribute__((target_clones("avx2", "default"))) void FireFilter(Page& page) {
+WIDE_CLONES void FireFilter(Page& page) {
   for (uint32_t row = 0; row < kLaneRowsEnd; row += kLaneRows) {
     FireLaneRows(page.data() + row * 320 + kFireLeft);
   }

@@ -60,10 +60,15 @@ void BM_SparkFirePart(benchmark::State& state) {
   using namespace spark_fire;
   Pages pages;
   driver::RandomSeed = 1;
-  // Two pictures with a transparent left half and picture colours on the right.
+  // Two pictures laid out as the show's: picture colours along the bottom and
+  // scattered over the left, the fire's columns above the bottom transparent,
+  // so that every fire row burns.
   std::vector<uint8_t> one(kPictureBytes, 0), two(kPictureBytes, 0);
   for (uint32_t o = 0; o < 64000; ++o) {
-    if (o % 320 >= 160) one[768 + o] = two[768 + o] = static_cast<uint8_t>(129 + o % 127);
+    const uint32_t x = o % 320, y = o / 320;
+    if (y >= 170 || (x < 170 && (x + y) % 2 == 0)) {
+      one[768 + o] = two[768 + o] = static_cast<uint8_t>(129 + o % 127);
+    }
   }
   auto sparks = std::make_unique<FireSpark[]>(kFireSparkCount);
   SparkFireRun run = StartSparkFireRun(one.data(), two.data(), sparks.get());

@@ -224,6 +224,37 @@ TEST_F(SparkFire, TheFireMatchesThePlainWalkOnRandomPages) {
   }
 }
 
+// Pages the fire meets: sparks scattered over cold rows (tiles it passes
+// over next to ones it burns), heat at the left edge carried in, the text's
+// colours in the way, and full heat.
+TEST_F(SparkFire, TheFireMatchesItsPortableTwinOnSparseAndFullPages) {
+  std::mt19937 gen(11);
+  for (int round = 0; round < 40; ++round) {
+    const uint32_t sparkShare = 1 + round % 4 * 30, pictureShare = round % 3;
+    std::vector<uint8_t> start(65536);
+    for (uint8_t& b : start) {
+      const uint32_t d = gen() % 1000;
+      b = d < sparkShare                       ? static_cast<uint8_t>(gen() % 129)
+          : d < sparkShare + pictureShare * 40 ? static_cast<uint8_t>(129 + gen() % 127)
+                                               : 0;
+    }
+    if (round % 5 == 4) {
+      for (uint8_t& b : start) b = static_cast<uint8_t>(gen() % 129);
+    }
+    for (int y = 0; y < 200; y += 1 + round % 7)
+      start[y * 320 + 169] = static_cast<uint8_t>(gen() % 129);
+    std::vector<uint8_t> expected = start;
+    PlainFire(expected);
+    auto portable = std::make_unique<Page>();
+    std::copy(start.begin(), start.end(), portable->bytes.begin());
+    std::copy(start.begin(), start.end(), page->bytes.begin());
+    FireFilterPortable(*portable);
+    FireFilter(*page);
+    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), portable->bytes.begin())) << round;
+    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), page->bytes.begin())) << round;
+  }
+}
+
 TEST_F(SparkFire, TheFireSeesItsLeftNeighbourUpdated) {
   At(170, 50) = 100;
   At(319, 50) = 60;

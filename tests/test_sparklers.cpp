@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <numbers>
+#include <random>
 #include <vector>
 
 #include "driver/random.h"
@@ -74,6 +77,37 @@ TEST_F(Sparklers, RaysRoundEachProductAndMirrorAboutTheSecondTip) {
   display::DrawLine(98, 98, 65, 65, 40);
   display::DrawLine(222, 102, 255, 135, 40);
   EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), WorkScreen->data()));
+}
+
+// Against std::round on the products themselves: the quarter turns, whose
+// factors are whole, and other steps of 64, the longest radii, random ones.
+TEST_F(Sparklers, RaysMatchTheProductsRoundedByTheLibrary) {
+  std::mt19937 gen(17);
+  const auto rounded = [](int16_t r, double f) {
+    return static_cast<int16_t>(std::round(static_cast<double>(r) * f));
+  };
+  for (int round = 0; round < 400; ++round) {
+    const auto angle = static_cast<int16_t>(round < 48 ? round * 64 % 1024 : gen() % 1024);
+    const auto radius = static_cast<int16_t>(round % 5 == 0 ? 32757 - gen() % 8 : gen() % 400);
+    const Spark spark{static_cast<int16_t>(1 + gen() % 64), angle, radius,
+                      static_cast<int16_t>(gen() % 400)};
+    const SparklerTip tip{static_cast<int16_t>(gen() % 320), static_cast<int16_t>(gen() % 200)};
+    display::ClearWorkScreen();
+    DrawSparkRays(spark, tip);
+    std::vector<uint8_t> drawn(WorkScreen->data(), WorkScreen->data() + 65536);
+    const double theta = static_cast<double>(angle) / 1024.0 * 2.0 * std::numbers::pi;
+    const double s = std::sin(theta), c = std::cos(theta);
+    const auto outer = static_cast<int16_t>(radius + 10);
+    const int16_t x1 = rounded(spark.lastRadius, s), y1 = rounded(spark.lastRadius, c);
+    const int16_t x2 = rounded(outer, s), y2 = rounded(outer, c);
+    const auto colour = static_cast<uint8_t>(spark.colour);
+    const auto at = [](int a, int b) { return static_cast<int16_t>(a + b); };
+    display::ClearWorkScreen();
+    display::DrawLine(at(tip.x, x1), at(tip.y, y1), at(tip.x, x2), at(tip.y, y2), colour);
+    display::DrawLine(at(320 - tip.x, -x1), at(tip.y, -y1), at(320 - tip.x, -x2), at(tip.y, -y2),
+                      colour);
+    ASSERT_TRUE(std::equal(drawn.begin(), drawn.end(), WorkScreen->data())) << round;
+  }
 }
 
 TEST_F(Sparklers, ASparkRebornWithColourZeroDrawsBlackAndIsRebornAgain) {

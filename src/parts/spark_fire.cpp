@@ -6,12 +6,25 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "display/font.h"
 #include "driver/music_time.h"
 #include "driver/random.h"
 #include "parts/part_loop.h"
 #include "parts/parts.h"
 #include "parts/spark_fire_internal.h"
+
+// On x86-64 the composite and the fire are built twice from the same code,
+// for the baseline and for AVX2, and the loader picks the one the processor
+// runs. Elsewhere (WebAssembly too) there is the one plain build.
+#if defined(__x86_64__) && defined(__ELF__)
+#define WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define WIDE_CLONES
+#endif
 
 namespace parts {
 
@@ -79,27 +92,35 @@ constexpr RampBlock kRamp[4] = {
 // A fire value counts for the filter only when it is 128 or less.
 inline uint32_t Heat(uint8_t v) { return v <= 128 ? v : 0; }
 
-void RebirthSpark(FireSpark& s, bool sparksOn) {
-  s.x = static_cast<int16_t>(Random(16) + 2800);
-  s.y = static_cast<int16_t>(Random(16) + 1120);
-  s.vx = static_cast<int16_t>(Random(100) + 70);
-  s.vy = static_cast<int16_t>(Random(50) + 40);
-  s.heat = static_cast<int16_t>(Random(128));
-  if (!sparksOn) s.heat = 0;
+// The five draws of a dead spark from their seeds, made ahead in order.
+void RebirthSpark(FireSpark& s, const uint32_t* seed, bool sparksOn) {
+  using driver::ScaledDraw;
+  s.x = static_cast<int16_t>(ScaledDraw(seed[0], 16) + 2800);
+  s.y = static_cast<int16_t>(ScaledDraw(seed[1], 16) + 1120);
+  s.vx = static_cast<int16_t>(ScaledDraw(seed[2], 100) + 70);
+  s.vy = static_cast<int16_t>(ScaledDraw(seed[3], 50) + 40);
+  s.heat = sparksOn ? static_cast<int16_t>(ScaledDraw(seed[4], 128)) : int16_t{0};
 }
 
-void MoveSpark(Page& page, FireSpark& s) {
+// A spark off the screen writes its heat into sink. The record is read
+// and written whole before the pixel, which might lie anywhere.
+void MoveSpark(Page& page, FireSpark& spark, uint8_t& sink) {
+  FireSpark s = spark;
   s.x = static_cast<int16_t>(s.x + s.vx);
   s.y = static_cast<int16_t>(s.y + s.vy);
   s.vx = static_cast<int16_t>(s.vx * 30 / 32);
   s.vy = static_cast<int16_t>(s.vy - 3);
+  const auto colour = static_cast<uint8_t>(s.heat);
+  s.heat = static_cast<int16_t>(s.heat - 2);
+  spark = s;
   const int16_t px = static_cast<int16_t>(s.x / 16);
   const int16_t py = static_cast<int16_t>(s.y / 16);
-  if (px > 0 && px < 319 && py > 5 && py < 199) {
-    page[display::PixelOffset(px, py)] = static_cast<uint8_t>(s.heat);
-  }
-  s.heat = static_cast<int16_t>(s.heat - 2);
+  const bool inside = px > 0 && px < 319 && py > 5 && py < 199;
+  uint8_t* at = inside ? &page[display::PixelOffset(px, py)] : &sink;
+  *at = colour;
 }
+
+constexpr uint16_t kSparkBatch = 500;  // kFireSparkCount is a multiple
 
 }  // namespace
 
@@ -145,7 +166,7 @@ void ApplyMusicEvents(SparkFireRun& run, uint32_t t) {
 // colour left from the other picture) and keeps it otherwise, the fire. The
 // pairs go as 16-bit words, the first byte's top bit found by the machine's
 // byte order.
-void CompositePicture(Page& page, const uint8_t* pixels) {
+WIDE_CLONES void CompositePicture(Page& page, const uint8_t* pixels) {
   constexpr uint16_t kFirstTop = std::endian::native == std::endian::little ? 0x0080 : 0x8000;
   uint8_t* __restrict w = page.data();
   const uint8_t* __restrict from = pixels;
@@ -182,13 +203,27 @@ void DrawSparkFireText(Page& page, uint16_t index, const uint8_t* font) {
   }
 }
 
+// A batch at a time, the live and the dead sparks are listed apart, in
+// order, so that the moves run without a test a spark and the dead ones'
+// seeds are made at once: the pixels are written and the draws taken in
+// the sparks' order as before.
 void MoveFireSparks(Page& page, FireSpark* sparks, bool sparksOn) {
-  for (int i = 0; i < kFireSparkCount; ++i) {
-    if (sparks[i].heat <= 0) {
-      RebirthSpark(sparks[i], sparksOn);
-    } else {
-      MoveSpark(page, sparks[i]);
+  uint16_t live[kSparkBatch], dead[kSparkBatch];
+  uint32_t seeds[5 * kSparkBatch];
+  uint8_t sink = 0;
+  for (int first = 0; first < kFireSparkCount; first += kSparkBatch) {
+    FireSpark* batch = sparks + first;
+    uint32_t liveCount = 0, deadCount = 0;
+    for (uint16_t i = 0; i < kSparkBatch; ++i) {
+      const uint32_t isDead = batch[i].heat <= 0 ? 1 : 0;
+      live[liveCount] = i;
+      dead[deadCount] = i;
+      liveCount += 1 - isDead;
+      deadCount += isDead;
     }
+    for (uint32_t k = 0; k < liveCount; ++k) MoveSpark(page, batch[live[k]], sink);
+    driver::RandomSeeds(seeds, 5 * deadCount);
+    for (uint32_t k = 0; k < deadCount; ++k) RebirthSpark(batch[dead[k]], seeds + 5 * k, sparksOn);
   }
 }
 
@@ -243,30 +278,206 @@ bool AllPicture(const uint8_t* first, uint32_t rows) {
   return lowest > 128;
 }
 
+// The rows of two from first (column 170 of its top row), the kept pixels
+// as they were.
+void FireRowPair(uint8_t* first) {
+  if (AllPicture(first, kRowsAtOnce)) return;
+  int16_t bias[kRowsAtOnce][kFireWidth];
+  uint8_t chain[kRowsAtOnce][kFireWidth];
+  int32_t left[kRowsAtOnce];
+  for (uint32_t n = 0; n < kRowsAtOnce; ++n) {
+    const uint8_t* line = first + n * 320;
+    FireBias(line, bias[n]);
+    left[n] = static_cast<int32_t>(Heat(line[-1]));
+  }
+  FireChains(bias, left, chain);
+  for (uint32_t n = 0; n < kRowsAtOnce; ++n) {
+    uint8_t* __restrict line = first + n * 320;
+    for (uint32_t k = 0; k < kFireWidth; ++k) line[k] = line[k] > 128 ? line[k] : chain[n][k];
+  }
+}
+
 }  // namespace
 
 // Each row reads the row below before that row is filtered, so everything
 // but the left neighbour is known when a row starts, and a few rows go at
 // once.
-void FireFilter(Page& page) {
-  int16_t bias[kRowsAtOnce][kFireWidth];
-  uint8_t chain[kRowsAtOnce][kFireWidth];
-  int32_t left[kRowsAtOnce];
+void FireFilterPortable(Page& page) {
   for (uint32_t row = 0; row < kFireRows; row += kRowsAtOnce) {
-    uint8_t* first = page.data() + row * 320 + kFireLeft;
-    if (AllPicture(first, kRowsAtOnce)) continue;
-    for (uint32_t n = 0; n < kRowsAtOnce; ++n) {
-      const uint8_t* line = first + n * 320;
-      FireBias(line, bias[n]);
-      left[n] = static_cast<int32_t>(Heat(line[-1]));
+    FireRowPair(page.data() + row * 320 + kFireLeft);
+  }
+}
+
+#if defined(__SSE2__)
+
+namespace {
+
+// Eight rows at once, one a 16-bit lane, in tiles of 15 columns turned
+// into lanes; the last two rows take the pairs' walk.
+constexpr uint32_t kLaneRows = 8;
+constexpr uint32_t kLaneRowsEnd = kFireRows / kLaneRows * kLaneRows;
+constexpr uint32_t kTileWidth = 15;  // kFireWidth is a multiple
+
+// Sixteen bytes of each of the eight rows and the row below, from the
+// tile's first column: the sixteenth is the last column's right neighbour.
+struct FireTileRows {
+  __m128i row[kLaneRows + 1];
+};
+
+FireTileRows LoadFireTile(const uint8_t* first) {
+  FireTileRows t;
+#pragma GCC unroll 16
+  for (uint32_t n = 0; n <= kLaneRows; ++n) {
+    t.row[n] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + n * 320));
+  }
+  return t;
+}
+
+// Eight rows of sixteen bytes to sixteen columns of eight 16-bit lanes,
+// lane n from row n.
+[[gnu::always_inline]] inline void ToColumns(const __m128i* rows, __m128i* columns) {
+  __m128i pairs[8], quads[8];
+#pragma GCC unroll 16
+  for (int k = 0; k < 4; ++k) {
+    pairs[k] = _mm_unpacklo_epi8(rows[2 * k], rows[2 * k + 1]);      // columns 0-7
+    pairs[4 + k] = _mm_unpackhi_epi8(rows[2 * k], rows[2 * k + 1]);  // columns 8-15
+  }
+#pragma GCC unroll 16
+  for (int half = 0; half < 8; half += 4) {
+#pragma GCC unroll 16
+    for (int q = 0; q < 2; ++q) {  // rows 0-3, rows 4-7
+      quads[half + 2 * q] = _mm_unpacklo_epi16(pairs[half + 2 * q], pairs[half + 2 * q + 1]);
+      quads[half + 2 * q + 1] = _mm_unpackhi_epi16(pairs[half + 2 * q], pairs[half + 2 * q + 1]);
     }
-    FireChains(bias, left, chain);
-    for (uint32_t n = 0; n < kRowsAtOnce; ++n) {
-      uint8_t* __restrict line = first + n * 320;
-      for (uint32_t k = 0; k < kFireWidth; ++k) line[k] = line[k] > 128 ? line[k] : chain[n][k];
+  }
+  const __m128i zero = _mm_setzero_si128();
+#pragma GCC unroll 16
+  for (int half = 0; half < 8; half += 4) {
+#pragma GCC unroll 16
+    for (int s = 0; s < 2; ++s) {  // columns 0-3, columns 4-7 of the half
+      const __m128i lo = _mm_unpacklo_epi32(quads[half + s], quads[half + 2 + s]);
+      const __m128i hi = _mm_unpackhi_epi32(quads[half + s], quads[half + 2 + s]);
+      __m128i* out = columns + 2 * half + 4 * s;
+      out[0] = _mm_unpacklo_epi8(lo, zero);
+      out[1] = _mm_unpackhi_epi8(lo, zero);
+      out[2] = _mm_unpacklo_epi8(hi, zero);
+      out[3] = _mm_unpackhi_epi8(hi, zero);
     }
   }
 }
+
+// Sixteen columns of eight lanes, each 255 or less, back to eight rows of
+// sixteen bytes.
+[[gnu::always_inline]] inline void ToRows(const __m128i* columns, __m128i* rows) {
+  __m128i packed[8], pairs[8], quads[8], octs[8];
+#pragma GCC unroll 16
+  for (int m = 0; m < 8; ++m) packed[m] = _mm_packus_epi16(columns[m], columns[m + 8]);
+#pragma GCC unroll 16
+  for (int k = 0; k < 4; ++k) {
+    pairs[k] = _mm_unpacklo_epi8(packed[2 * k], packed[2 * k + 1]);      // columns 2k, 2k + 1
+    pairs[4 + k] = _mm_unpackhi_epi8(packed[2 * k], packed[2 * k + 1]);  // 8 more
+  }
+#pragma GCC unroll 16
+  for (int half = 0; half < 8; half += 4) {
+#pragma GCC unroll 16
+    for (int q = 0; q < 2; ++q) {  // columns 0-3, columns 4-7 of the half
+      quads[half + 2 * q] = _mm_unpacklo_epi16(pairs[half + 2 * q], pairs[half + 2 * q + 1]);
+      quads[half + 2 * q + 1] = _mm_unpackhi_epi16(pairs[half + 2 * q], pairs[half + 2 * q + 1]);
+    }
+  }
+#pragma GCC unroll 16
+  for (int half = 0; half < 8; half += 4) {
+#pragma GCC unroll 16
+    for (int s = 0; s < 2; ++s) {  // rows 0-3, rows 4-7
+      octs[half + 2 * s] = _mm_unpacklo_epi32(quads[half + s], quads[half + 2 + s]);
+      octs[half + 2 * s + 1] = _mm_unpackhi_epi32(quads[half + s], quads[half + 2 + s]);
+    }
+  }
+#pragma GCC unroll 16
+  for (int k = 0; k < 4; ++k) {  // rows 2k, 2k + 1
+    rows[2 * k] = _mm_unpacklo_epi64(octs[k], octs[4 + k]);
+    rows[2 * k + 1] = _mm_unpackhi_epi64(octs[k], octs[4 + k]);
+  }
+}
+
+// Whether the tile leaves every pixel as it is: all its bytes 0 or above
+// 128 (one less has the top bit set) and no carried heat of 16 or more.
+bool InertFireTile(const FireTileRows& t, __m128i h) {
+  __m128i all = _mm_set1_epi8(-1);
+#pragma GCC unroll 16
+  for (uint32_t n = 0; n <= kLaneRows; ++n) {
+    all = _mm_and_si128(all, _mm_sub_epi8(t.row[n], _mm_set1_epi8(1)));
+  }
+  const __m128i hot = _mm_cmpgt_epi16(h, _mm_set1_epi16(15));
+  return _mm_movemask_epi8(all) == 0xFFFF && _mm_movemask_epi8(hot) == 0;
+}
+
+__m128i FireHeat(__m128i v) { return _mm_and_si128(v, _mm_cmplt_epi16(v, _mm_set1_epi16(129))); }
+
+// The tile's chains, all lanes at once: h = max(sum + h - 16, 0) div 4 a
+// column, a kept pixel adding -8192 so that it passes 0 on. out takes the
+// fifteen new columns and the sixteenth as it was; returns the carry.
+[[gnu::always_inline]] inline __m128i FireTile(const FireTileRows& t, __m128i h, __m128i* out) {
+  __m128i here[16], below[16];
+  ToColumns(t.row, here);
+  ToColumns(t.row + 1, below);
+  const __m128i zero = _mm_setzero_si128();
+#pragma GCC unroll 16
+  for (uint32_t c = 0; c < kTileWidth; ++c) {
+    const __m128i fire = _mm_cmplt_epi16(here[c], _mm_set1_epi16(129));
+    const __m128i offset = _mm_add_epi16(_mm_and_si128(fire, _mm_set1_epi16(8176)),
+                                         _mm_set1_epi16(-8192));  // -16 or -8192
+    const __m128i bias = _mm_add_epi16(_mm_add_epi16(here[c], FireHeat(here[c + 1])),
+                                       _mm_add_epi16(FireHeat(below[c]), offset));
+    h = _mm_srli_epi16(_mm_max_epi16(_mm_add_epi16(bias, h), zero), 2);
+    out[c] = _mm_or_si128(h, _mm_andnot_si128(fire, here[c]));
+  }
+  out[kTileWidth] = here[kTileWidth];
+  return h;
+}
+
+// Rows first .. first + 7 (column 170 of the top one), the next tile's rows
+// read before a tile's are written back.
+[[gnu::always_inline]] inline void FireLaneRows(uint8_t* first) {
+  const uint8_t* column169 = first - 1;
+  alignas(16) int16_t left[kLaneRows];
+#pragma GCC unroll 16
+  for (uint32_t n = 0; n < kLaneRows; ++n) left[n] = static_cast<int16_t>(Heat(column169[n * 320]));
+  __m128i h = _mm_load_si128(reinterpret_cast<const __m128i*>(left));
+  FireTileRows next = LoadFireTile(first);
+  for (uint32_t start = 0; start < kFireWidth; start += kTileWidth) {
+    const FireTileRows tile = next;
+    if (start + kTileWidth < kFireWidth) next = LoadFireTile(first + start + kTileWidth);
+    if (InertFireTile(tile, h)) {
+      h = _mm_setzero_si128();
+      continue;
+    }
+    __m128i columns[16], rows[kLaneRows];
+    h = FireTile(tile, h, columns);
+    ToRows(columns, rows);
+#pragma GCC unroll 16
+    for (uint32_t n = 0; n < kLaneRows; ++n) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(first + start + n * 320), rows[n]);
+    }
+  }
+}
+
+}  // namespace
+
+WIDE_CLONES void FireFilter(Page& page) {
+  for (uint32_t row = 0; row < kLaneRowsEnd; row += kLaneRows) {
+    FireLaneRows(page.data() + row * 320 + kFireLeft);
+  }
+  for (uint32_t row = kLaneRowsEnd; row < kFireRows; row += kRowsAtOnce) {
+    FireRowPair(page.data() + row * 320 + kFireLeft);
+  }
+}
+
+#else
+
+void FireFilter(Page& page) { FireFilterPortable(page); }
+
+#endif
 
 void FollowMusicAndDraw(SparkFireRun& run, Page& page, uint32_t t, const uint8_t* font) {
   ApplyMusicEvents(run, t);

@@ -46,6 +46,8 @@ void DrawSparkFireText(display::Page& page, uint16_t index, const uint8_t* font)
 void MoveFireSparks(display::Page& page, FireSpark* sparks, bool sparksOn);
 // Heat rises and fades over columns 170-319 of rows 0-169, in place.
 void FireFilter(display::Page& page);
+// The same in plain C++, for machines without SSE2.
+void FireFilterPortable(display::Page& page);
 // The switches for music time t, then everything one frame draws into the
 // page, the sparks moved as they are drawn.
 void FollowMusicAndDraw(SparkFireRun& run, display::Page& page, uint32_t t, const uint8_t* font);

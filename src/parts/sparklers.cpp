@@ -63,8 +63,14 @@ const std::array<SparkDirection, 1024>& Directions() {
   return table;
 }
 
+// Round half away from zero on the doubled product, which is exact, so
+// that one truncation finds the halves: |round(p)| = (|trunc(2p)| + 1) div 2,
+// the sign put back by its mask without a branch.
 int16_t RoundProduct(int16_t radius, double factor) {
-  return static_cast<int16_t>(std::round(static_cast<double>(radius) * factor));
+  const auto twice = static_cast<int32_t>(2.0 * (static_cast<double>(radius) * factor));
+  const int32_t sign = twice < 0 ? -1 : 0;
+  const int32_t size = (((twice ^ sign) - sign) + 1) >> 1;
+  return static_cast<int16_t>((size ^ sign) - sign);
 }
 
 SparklerTip SecondTip(SparklerTip first) { return {static_cast<int16_t>(320 - first.x), first.y}; }

@@ -123,47 +123,6 @@ void DrawSteerValues(uint8_t* drawn, bool randomAngles) {
   }
 }
 
-inline void DrawFlake(const Flake& f, int i, uint8_t* page) {
-  page[display::PixelOffset(f.x / 16, f.y / 16)] = static_cast<uint8_t>(32 + (i & 31));
-}
-
-inline void MoveFlake(Flake& f) {
-  f.x = Wrap(f.x, f.vx, kFieldWidth);
-  f.y = Wrap(f.y, f.vy, kFieldHeight);
-}
-
-// The angle of the wind field at the flake's cell (p, q), turned by the draw,
-// or the drawn angle itself.
-inline void SteerFlake(Flake& f, const FrameWind& wind, uint8_t drawn) {
-  const int p = f.x / 64;
-  const int q = (f.y / 64) & 255;
-  const int field = wind.sine[(p + wind.rowSine[q]) & 255] + wind.rowCosine[q];
-  const int theta = wind.randomAngles ? drawn : (field + drawn) & 255;
-  f.vx = static_cast<int16_t>(wind.pushX[theta] + KeepSeven8ths(f.vx));
-  f.vy = static_cast<int16_t>(wind.pushY[theta] + KeepSeven8ths(f.vy) + 1);
-}
-
-}  // namespace
-
-void DrawFlakes(const Flake* flakes) {
-  uint8_t* page = display::WorkScreen->data();
-  for (int i = 0; i < kFlakeCount; ++i) DrawFlake(flakes[i], i, page);
-}
-
-void MoveFlakes(Flake* flakes) {
-  for (int i = 0; i < kFlakeCount; ++i) MoveFlake(flakes[i]);
-}
-
-void SteerFlakes(Flake* flakes, const WindTables& t, WindPhase phase) {
-  FrameWind wind;
-  BuildFrameWind(wind, t, phase);
-  uint8_t drawn[kFlakeCount];
-  DrawSteerValues(drawn, wind.randomAngles);
-  for (int i = 0; i < kFlakeCount; ++i) SteerFlake(flakes[i], wind, drawn[i]);
-}
-
-namespace {
-
 // A block of flakes field by field, so that the arithmetic runs over whole
 // vectors and only the table look-ups and the pixels go flake by flake.
 constexpr int kBlock = 200;
@@ -189,17 +148,24 @@ void JoinFlakes(const FlakeLanes& l, Flake* flakes) {
   for (int k = 0; k < kBlock; ++k) flakes[k] = {l.x[k], l.y[k], l.vx[k], l.vy[k]};
 }
 
-void DrawAndMoveLanes(FlakeLanes& l, int first, uint8_t* page) {
+// Flake first + k in colour 32 + its number's low five bits, in order.
+void DrawLanes(FlakeLanes& l, int first, uint8_t* page) {
   for (int k = 0; k < kBlock; ++k) l.offset[k] = display::PixelOffset(l.x[k] / 16, l.y[k] / 16);
-  for (int k = 0; k < kBlock; ++k)
+  for (int k = 0; k < kBlock; ++k) {
     page[l.offset[k]] = static_cast<uint8_t>(32 + ((first + k) & 31));
+  }
+}
+
+void MoveLanes(FlakeLanes& l) {
   for (int k = 0; k < kBlock; ++k) {
     l.x[k] = Wrap(l.x[k], l.vx[k], kFieldWidth);
     l.y[k] = Wrap(l.y[k], l.vy[k], kFieldHeight);
   }
 }
 
-// The cell (p, q) of each flake first, then the angles flake by flake.
+// The cell (p, q) of each flake first; then flake by flake the angle of the
+// wind field at the cell turned by the draw, or the drawn angle itself; then
+// the velocities.
 void SteerLanes(FlakeLanes& l, const FrameWind& wind, const uint8_t* drawn) {
   for (int k = 0; k < kBlock; ++k) {
     l.cellX[k] = static_cast<uint8_t>(l.x[k] / 64);
@@ -220,6 +186,36 @@ void SteerLanes(FlakeLanes& l, const FrameWind& wind, const uint8_t* drawn) {
 
 }  // namespace
 
+void DrawFlakes(const Flake* flakes) {
+  FlakeLanes lanes;
+  for (int first = 0; first < kFlakeCount; first += kBlock) {
+    SplitFlakes(flakes + first, lanes);
+    DrawLanes(lanes, first, display::WorkScreen->data());
+  }
+}
+
+void MoveFlakes(Flake* flakes) {
+  FlakeLanes lanes;
+  for (int first = 0; first < kFlakeCount; first += kBlock) {
+    SplitFlakes(flakes + first, lanes);
+    MoveLanes(lanes);
+    JoinFlakes(lanes, flakes + first);
+  }
+}
+
+void SteerFlakes(Flake* flakes, const WindTables& t, WindPhase phase) {
+  FrameWind wind;
+  BuildFrameWind(wind, t, phase);
+  uint8_t drawn[kFlakeCount];
+  DrawSteerValues(drawn, wind.randomAngles);
+  FlakeLanes lanes;
+  for (int first = 0; first < kFlakeCount; first += kBlock) {
+    SplitFlakes(flakes + first, lanes);
+    SteerLanes(lanes, wind, drawn + first);
+    JoinFlakes(lanes, flakes + first);
+  }
+}
+
 // Each block of flakes drawn, moved and steered in turn: the flakes' pixels
 // go down in the same order as drawing them all first would put them.
 void DrawAndBlowSnow(const uint8_t* picture, Flake* flakes, const WindTables& tables,
@@ -233,7 +229,8 @@ void DrawAndBlowSnow(const uint8_t* picture, Flake* flakes, const WindTables& ta
   FlakeLanes lanes;
   for (int first = 0; first < kFlakeCount; first += kBlock) {
     SplitFlakes(flakes + first, lanes);
-    DrawAndMoveLanes(lanes, first, page);
+    DrawLanes(lanes, first, page);
+    MoveLanes(lanes);
     SteerLanes(lanes, wind, drawn + first);
     JoinFlakes(lanes, flakes + first);
   }

@@ -124,6 +124,14 @@ inline void StampByte(uint8_t bits, uint64_t ink, uint8_t* at) {
   std::memcpy(at, &now, 8);
 }
 
+// Sixteen pixels at once through the masks of two bitmap bytes.
+inline void StampPair(const uint8_t* bits, uint8_t* __restrict at) {
+  uint8_t m[16];
+  std::memcpy(m, ink_masks::kInkMasks[bits[0]].data(), 8);
+  std::memcpy(m + 8, ink_masks::kInkMasks[bits[1]].data(), 8);
+  for (int k = 0; k < 16; ++k) at[k] = static_cast<uint8_t>((at[k] & ~m[k]) | (kInkColour & m[k]));
+}
+
 // Bitmap bytes first ... last - 1 on a stretch of the page that does not
 // reach its end, eight bytes at a time where they are all blank: the
 // pictures are mostly blank in wide stretches.
@@ -135,7 +143,7 @@ void StampRun(const uint8_t* bitmap, uint32_t first, uint32_t last, uint8_t* at)
     uint64_t bits;
     std::memcpy(&bits, bitmap + i, 8);
     if (bits == 0) continue;
-    for (uint32_t k = 0; k < 8; ++k) StampByte(bitmap[i + k], ink, at + 8 * k);
+    for (uint32_t k = 0; k < 8; k += 2) StampPair(bitmap + i + k, at + 8 * k);
   }
   for (; i < last; ++i, at += 8) StampByte(bitmap[i], ink, at);
 }

@@ -113,11 +113,12 @@ void DrawSteerValues(uint8_t* drawn, bool randomAngles) {
     driver::RandomBytes(drawn, kFlakeCount, 160);
     return;
   }
-  uint32_t seeds[2 * 250];
-  static_assert(kFlakeCount % 250 == 0);
-  for (int first = 0; first < kFlakeCount; first += 250) {
-    driver::RandomSeeds(seeds, 2 * 250);
-    for (int k = 0; k < 250; ++k) {
+  constexpr int kBatch = 250;  // flakes whose seeds are made at a time
+  static_assert(kFlakeCount % kBatch == 0);
+  uint32_t seeds[2 * kBatch];
+  for (int first = 0; first < kFlakeCount; first += kBatch) {
+    driver::RandomSeeds(seeds, 2 * kBatch);
+    for (int k = 0; k < kBatch; ++k) {
       drawn[first + k] = static_cast<uint8_t>(driver::ScaledDraw(seeds[2 * k + 1], 255));
     }
   }

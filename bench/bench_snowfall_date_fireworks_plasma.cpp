@@ -40,8 +40,12 @@ void BM_HouseSnowfallPart(benchmark::State& state) {
   WindTables tables;
   BuildWindTables(tables);
   ScatterFlakes(flakes.get());
-  WindPhase phase{-100, 200};  // past the random first frames
+  // Past the random first frames, and back before the phase goes further than
+  // the part's run takes it.
+  const WindPhase steered{-100, 200};
+  WindPhase phase = steered;
   for (auto _ : state) {
+    if (phase.w > 2400) phase = steered;
     DrawAndBlowSnow(picture.data(), flakes.get(), tables, phase);
     display::WaitRetrace();
     display::FlipChanged();

@@ -165,6 +165,31 @@ TEST_F(Graphics, ThickLinesMatchTheBytewiseReferenceOnRandomLines) {
   }
 }
 
+// Spans and columns against a byte-by-byte walk that wraps every offset, on
+// a random page: short and long strokes, near the page's end and through it,
+// columns that wrap more than once.
+TEST_F(Graphics, SpansAndColumnsMatchTheWrappingWalk) {
+  std::mt19937 random(23);
+  auto expected = std::make_unique<Page>();
+  for (auto& b : work().bytes) b = static_cast<uint8_t>(random());
+  *expected = work();
+  const uint16_t starts[] = {0, 1, 63999, 65503, 65504, 65505, 65535};
+  const uint16_t lengths[] = {0, 1, 31, 32, 33, 320, 700};
+  for (int i = 0; i < 3000; ++i) {
+    const bool named = i < 49;
+    const uint16_t start = named ? starts[i % 7] : static_cast<uint16_t>(random());
+    const uint16_t length = named ? lengths[i / 7] : static_cast<uint16_t>(random() % 40);
+    const auto colour = static_cast<uint8_t>(random());
+    const bool column = random() % 2 == 0;
+    for (uint32_t k = 0; k < length; ++k) {
+      (*expected)[static_cast<uint16_t>(start + k * (column ? 320u : 1u))] = colour;
+    }
+    const auto x = static_cast<int16_t>(start);
+    column ? FillColumn(x, 0, length, colour) : FillSpan(x, 0, length, colour);
+    ASSERT_TRUE(work().bytes == expected->bytes) << start << " " << length << " " << column;
+  }
+}
+
 TEST_F(Graphics, FillsAndBlitsWrapAtTheEndOfThePage) {
   FillSpan(319, 204, 10, 1);  // offset 65599 wraps to 63
   for (uint32_t o = 63; o < 73; ++o) EXPECT_EQ(work().bytes[o], 1) << o;

@@ -194,3 +194,39 @@ TEST_F(HouseSnowfallPartTest, FirstFrameShowsThePictureWithTheScatteredFlakes) {
   for (uint8_t b : display::WorkScreen->bytes) ASSERT_EQ(b, 0);
   EXPECT_EQ(pc::M().retrace, 1u);
 }
+
+// The frame's one pass over the flakes against its steps one after another,
+// on random flakes (overlapping pixels among them) in both phases.
+TEST_F(HouseSnowfallPartTest, OneFrameEqualsPictureDrawMoveAndSteerInTurn) {
+  WindTables t;
+  BuildWindTables(t);
+  std::mt19937 gen(5);
+  for (const WindPhase start : {WindPhase{0, 0}, WindPhase{-3, 300}}) {
+    std::vector<Flake> flakes(kFlakeCount);
+    for (Flake& f : flakes) {
+      f = {static_cast<int16_t>(gen() % 400), static_cast<int16_t>(gen()),
+           static_cast<int16_t>(gen()), static_cast<int16_t>(gen())};
+    }
+    std::vector<Flake> expected = flakes;
+    driver::RandomSeed = 4321;
+    display::WorkScreen->bytes.fill(0);
+    std::memcpy(display::WorkScreen->data(), picture.data() + kPaletteBytes, 64000);
+    DrawFlakes(expected.data());
+    MoveFlakes(expected.data());
+    SteerFlakes(expected.data(), t, start);
+    const uint32_t seedAfter = driver::RandomSeed;
+    const display::Page page = *display::WorkScreen;
+
+    display::WorkScreen->bytes.fill(0);
+    driver::RandomSeed = 4321;
+    WindPhase phase = start;
+    DrawAndBlowSnow(picture.data(), flakes.data(), t, phase);
+    EXPECT_EQ(driver::RandomSeed, seedAfter);
+    EXPECT_TRUE(display::WorkScreen->bytes == page.bytes);
+    for (int i = 0; i < kFlakeCount; ++i) {
+      ASSERT_TRUE(std::memcmp(&flakes[i], &expected[i], sizeof(Flake)) == 0) << i;
+    }
+    EXPECT_EQ(phase.u, start.u - 1);
+    EXPECT_EQ(phase.w, start.w + 2);
+  }
+}

@@ -112,16 +112,42 @@ void BlitBlock(const uint8_t* source, int16_t x, int16_t y, uint16_t width, uint
   }
 }
 
+// A span of at most kShortSpan bytes that ends before the page does: the
+// whole stretch read and written back through the length's mask, the span's
+// bytes in colour, with no call and no branch on the length.
+constexpr uint32_t kShortSpan = 32;
+
+using SpanMasks = std::array<std::array<uint8_t, kShortSpan>, kShortSpan + 1>;
+constexpr SpanMasks kSpanMasks = [] {
+  SpanMasks masks{};
+  for (uint32_t length = 0; length <= kShortSpan; ++length) {
+    for (uint32_t k = 0; k < length; ++k) masks[length][k] = 0xFF;
+  }
+  return masks;
+}();
+
 void FillSpan(int16_t x, int16_t y, uint16_t length, uint8_t colour) {
-  FillWrapped(*WorkScreen, PixelOffset(x, y), length, colour);
+  const uint16_t start = PixelOffset(x, y);
+  if (length > kShortSpan || start > 65536u - kShortSpan) {
+    FillWrapped(*WorkScreen, start, length, colour);
+    return;
+  }
+  uint8_t* p = WorkScreen->data() + start;
+  const uint8_t* mask = kSpanMasks[length].data();
+  for (uint32_t k = 0; k < kShortSpan; ++k)
+    p[k] = static_cast<uint8_t>((p[k] & ~mask[k]) | (colour & mask[k]));
 }
 
+// The rows down to the page's end, then on from the top, as often as the
+// column wraps.
 void FillColumn(int16_t x, int16_t y, uint16_t length, uint8_t colour) {
-  Page& page = *WorkScreen;
-  uint16_t offset = PixelOffset(x, y);
-  for (uint16_t k = 0; k < length; ++k) {
-    page[offset] = colour;
-    offset = static_cast<uint16_t>(offset + 320u);
+  uint8_t* page = WorkScreen->data();
+  uint32_t offset = PixelOffset(x, y);
+  for (uint32_t left = length; left > 0;) {
+    const uint32_t rows = std::min(left, (65535u - offset) / 320u + 1u);
+    for (uint32_t r = 0; r < rows; ++r) page[offset + r * 320u] = colour;
+    left -= rows;
+    offset = (offset + rows * 320u) & 0xFFFFu;
   }
 }
 

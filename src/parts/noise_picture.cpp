@@ -55,11 +55,40 @@ void RunDownFlash(NoisePictureState& state) {
   if (state.flashLevel < 0) state.flashLevel = 0;
 }
 
+namespace {
+
+// A column of noise: where it starts and how long it is.
+struct Column {
+  uint16_t offset;
+  uint16_t length;
+};
+
+constexpr uint16_t kLongestStroke = 32;
+
+// Every stroke is of the one noise colour, so the order they go down in
+// makes no difference to the page: the columns go down shortest first, so
+// that each run of equal lengths repeats the same loop.
+void DrawColumnsByLength(const Column* columns) {
+  uint16_t start[kLongestStroke + 2] = {};
+  for (int i = 0; i < kNoisePasses; ++i) ++start[columns[i].length + 1];
+  for (uint32_t n = 1; n < std::size(start); ++n) {
+    start[n] = static_cast<uint16_t>(start[n] + start[n - 1]);
+  }
+  Column sorted[kNoisePasses];
+  for (int i = 0; i < kNoisePasses; ++i) sorted[start[columns[i].length]++] = columns[i];
+  for (const Column& c : sorted) {
+    display::FillColumn(static_cast<int16_t>(c.offset), 0, c.length, kNoiseColour);
+  }
+}
+
+}  // namespace
+
 // The six draws of a pass, in this order: a span's x, y and length, then a
 // column's; their seeds are made first, four at a time.
 void DrawNoise() {
   uint32_t seeds[6 * kNoisePasses];
   driver::RandomSeeds(seeds, 6 * kNoisePasses);
+  Column columns[kNoisePasses];
   for (int pass = 0; pass < kNoisePasses; ++pass) {
     const uint32_t* s = seeds + 6 * pass;
     const auto spanX = static_cast<int16_t>(driver::ScaledDraw(s[0], 320));
@@ -68,9 +97,10 @@ void DrawNoise() {
     display::FillSpan(spanX, spanY, spanLength, kNoiseColour);
     const auto columnX = static_cast<int16_t>(driver::ScaledDraw(s[3], 320));
     const auto columnY = static_cast<int16_t>(driver::ScaledDraw(s[4], 200));
-    const auto columnLength = static_cast<uint16_t>(driver::ScaledDraw(s[5], 32) + 1);
-    display::FillColumn(columnX, columnY, columnLength, kNoiseColour);
+    const auto columnLength = static_cast<uint16_t>(driver::ScaledDraw(s[5], kLongestStroke) + 1);
+    columns[pass] = {display::PixelOffset(columnX, columnY), columnLength};
   }
+  DrawColumnsByLength(columns);
 }
 
 uint16_t ShakeOffset(uint16_t dx, uint16_t dy) {
@@ -85,18 +115,37 @@ uint16_t RandomShake() {
 
 namespace {
 
+// Eight pixels at once through the bitmap byte's ink mask.
+inline void StampByte(uint8_t bits, uint64_t ink, uint8_t* at) {
+  uint64_t m, now;
+  std::memcpy(&m, ink_masks::kInkMasks[bits].data(), 8);
+  std::memcpy(&now, at, 8);
+  now ^= (now ^ ink) & m;
+  std::memcpy(at, &now, 8);
+}
+
+// Sixteen pixels at once through the masks of two bitmap bytes.
+inline void StampPair(const uint8_t* bits, uint8_t* __restrict at) {
+  uint8_t m[16];
+  std::memcpy(m, ink_masks::kInkMasks[bits[0]].data(), 8);
+  std::memcpy(m + 8, ink_masks::kInkMasks[bits[1]].data(), 8);
+  for (int k = 0; k < 16; ++k) at[k] = static_cast<uint8_t>((at[k] & ~m[k]) | (kInkColour & m[k]));
+}
+
 // Bitmap bytes first ... last - 1 on a stretch of the page that does not
-// reach its end: eight pixels at once through each byte's ink mask.
+// reach its end, eight bytes at a time where they are all blank: the
+// pictures are mostly blank in wide stretches.
 void StampRun(const uint8_t* bitmap, uint32_t first, uint32_t last, uint8_t* at) {
   uint64_t ink;
   std::memset(&ink, kInkColour, 8);
-  for (uint32_t i = first; i < last; ++i, at += 8) {
-    uint64_t m, now;
-    std::memcpy(&m, ink_masks::kInkMasks[bitmap[i]].data(), 8);
-    std::memcpy(&now, at, 8);
-    now ^= (now ^ ink) & m;
-    std::memcpy(at, &now, 8);
+  uint32_t i = first;
+  for (; i + 8 <= last; i += 8, at += 64) {
+    uint64_t bits;
+    std::memcpy(&bits, bitmap + i, 8);
+    if (bits == 0) continue;
+    for (uint32_t k = 0; k < 8; k += 2) StampPair(bitmap + i + k, at + 8 * k);
   }
+  for (; i < last; ++i, at += 8) StampByte(bitmap[i], ink, at);
 }
 
 }  // namespace

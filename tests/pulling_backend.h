@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -18,6 +19,11 @@ struct PullingBackend : pc::HeadlessBackend {
   std::atomic<uint64_t> pulls{0};
   // Unplugged: the thread goes on, pulling nothing, as SDL's does.
   std::atomic<bool> lost{false};
+  // Unplugged by the device itself once it has made this many pulls, so
+  // that a test knows the frame at the output when it was lost.
+  std::atomic<uint64_t> loseAfterPulls{UINT64_MAX};
+  // Held: the thread goes on, pulling nothing, until let go.
+  std::atomic<bool> held{false};
 
   ~PullingBackend() override { CloseAudio(); }
 
@@ -49,10 +55,15 @@ struct PullingBackend : pc::HeadlessBackend {
   void PullUntilClosed() {
     std::vector<int16_t> buffer(opened.bufferFrames * 2);
     while (running) {
-      if (!lost) {
+      {
+        // Looked at under the lock: once the holder of the lock has seen
+        // the device lost, no pull follows.
         std::lock_guard<std::mutex> guard(lock);
-        opened.pull(buffer.data(), opened.bufferFrames, opened.context);
-        ++pulls;
+        if (pulls == loseAfterPulls) lost = true;
+        if (!lost && !held) {
+          opened.pull(buffer.data(), opened.bufferFrames, opened.context);
+          ++pulls;
+        }
       }
       std::this_thread::yield();
     }

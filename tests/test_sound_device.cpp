@@ -83,27 +83,39 @@ TEST_F(SoundDevice, AnOutputThatCannotOpenGivesWayToNoSound) {
 }
 
 // Unplugged during the show: the music goes on on the silent clock from the
-// frame that was at the output, without a jump.
+// frame that was at the output, without a jump. The device is lost after a
+// given number of pulls of 256 frames from the music's start, at places all
+// over a row of 882.
 TEST_F(SoundDevice, ALostDeviceGivesWayToTheSilentClockInStep) {
   static uint64_t now = 1000000000;
   sound::SetClock([](void*) { return now; }, nullptr);
   Save(TestSong(4, 2, 250, 1, {0, 0, 0, 0}));  // a row every 20 ms, 882 frames
-  StartMusic(44100);
-  while (sound::Rows.count.load() < 20) std::this_thread::yield();
-  device.lost = true;
-  device.LockAudio();  // a pull under way has ended
-  device.UnlockAudio();
-  const uint32_t before = MusicTime();
-  backend.WaitRetrace();  // the show's next retrace notices
-  EXPECT_EQ(sound::Output.kind, sound::OutputKind::kSilent);
-  EXPECT_EQ(MusicTime(), before);
-  const uint64_t pulls = device.pulls.load();
-  now += 200000;  // ten rows later
-  backend.WaitRetrace();
-  EXPECT_EQ(MusicTime(), before + 10);
-  EXPECT_EQ(device.pulls.load(), pulls) << "the lost device is closed";
-  sound::Close();
-  EXPECT_EQ(sound::Output.kind, sound::OutputKind::kNone);
+  for (const uint64_t lostAfter : {80, 81, 82, 83, 90, 97, 130}) {
+    SCOPED_TRACE(lostAfter);
+    device.loseAfterPulls = UINT64_MAX;
+    device.lost = false;
+    device.held = true;
+    StartMusic(44100);
+    device.LockAudio();
+    device.pulls = 0;
+    device.loseAfterPulls = lostAfter;
+    device.held = false;
+    device.UnlockAudio();
+    while (!device.lost) std::this_thread::yield();
+    device.LockAudio();  // the last pull has ended
+    device.UnlockAudio();
+    const uint32_t before = MusicTime();
+    EXPECT_GE(before, 20u) << "20480 frames of music were pulled";
+    backend.WaitRetrace();  // the show's next retrace notices
+    EXPECT_EQ(sound::Output.kind, sound::OutputKind::kSilent);
+    EXPECT_EQ(MusicTime(), before);
+    now += 200000;  // ten rows later
+    backend.WaitRetrace();
+    EXPECT_EQ(MusicTime(), before + 10);
+    EXPECT_EQ(device.pulls.load(), lostAfter) << "the lost device is closed";
+    sound::Close();
+    EXPECT_EQ(sound::Output.kind, sound::OutputKind::kNone);
+  }
 }
 
 TEST_F(SoundDevice, NoSoundFollowsTheWallClock) {

@@ -59,12 +59,23 @@ std::string Size(int width, int height) {
 }
 
 // What the pipe carries and how it is encoded. The video to watch arrives
-// scaled and in 4:2:0 (yuv_picture.h), marked BT.601 as it was converted;
-// x264's superfast preset is the one that keeps up with the show at
-// 1440 x 1080 on a few cores, and quality 25 holds the whole show at about
-// 11 Mbit/s with a luma SSIM of about 0.976 against the archive (the dense
-// snowfalls cost the most). The archive arrives as the picture (pal8) and is
-// kept as lossless RGB, shown 4:3.
+// scaled and in 4:2:0 (yuv_picture.h), marked BT.601 as it was converted.
+// x264's settings were chosen by measurement (bench/video_quality.sh) for
+// these pictures, whose dense snowfalls and glowing greetings are full of
+// small moving dots: superfast keeps up with the show at 1440 x 1080 on a
+// few cores (veryfast and up, or a finer subpixel search, take twice the
+// wall time), and on top of it the macroblock tree (20 frames of lookahead)
+// keeps the still backgrounds sharp at few bits; 3 reference frames, 8x8
+// partitions and trellis quantisation cost little time for the bits they
+// save; variance AQ mode 2 suits the flat dark skies; the chroma, averaged
+// over 2 x 2 pixels already, is quantised 6 steps coarser than the luma.
+// Quality 23 then holds the whole show at about 8.1 Mbit/s with a luma SSIM
+// of 0.9797 against the archive, at twice real time. The archive arrives as
+// the picture (pal8) and is kept as lossless RGB, shown 4:3.
+constexpr const char* kWatchTuning =
+    "mbtree=1:rc-lookahead=20:ref=3:partitions=p8x8,b8x8,i8x8,i4x4:trellis=1:aq-mode=2:"
+    "chroma-qp-offset=6";
+
 std::vector<std::string> EncodeArguments(VideoKind kind, int width, int height) {
   const std::vector<std::string> input = {"-f", "rawvideo", "-framerate", "125875/1796"};
   std::vector<std::string> args = {"-nostdin", "-y", "-loglevel", "error"};
@@ -80,9 +91,10 @@ std::vector<std::string> EncodeArguments(VideoKind kind, int width, int height) 
   }
   for (const char* a : {"-pix_fmt", "yuv420p", "-s"}) args.emplace_back(a);
   args.push_back(Size(width, height));
-  for (const char* a : {"-i", "pipe:0", "-c:v", "libx264", "-preset", "superfast", "-crf", "25",
-                        "-colorspace", "smpte170m", "-color_primaries", "smpte170m", "-color_trc",
-                        "smpte170m", "-color_range", "tv"}) {
+  for (const char* a :
+       {"-i", "pipe:0", "-c:v", "libx264", "-preset", "superfast", "-crf", "23", "-x264-params",
+        kWatchTuning, "-colorspace", "smpte170m", "-color_primaries", "smpte170m", "-color_trc",
+        "smpte170m", "-color_range", "tv"}) {
     args.emplace_back(a);
   }
   return args;

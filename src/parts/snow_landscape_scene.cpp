@@ -183,6 +183,9 @@ void DrawSnow(const Point3* view, uint16_t count) {
 }
 
 void DrawLights(const Point3* view, const uint8_t* sprite, int16_t glow) {
+  sparkle_glow::GlowSprite prepared;
+  sparkle_glow::PrepareGlow(sprite, sparkle_glow::kSparkleSide, sparkle_glow::kSparkleSide, glow,
+                            prepared);
   for (uint16_t i = 0; i < kLightCount; ++i) {
     const Point3& p = view[i];
     if (p.z <= 0) continue;
@@ -190,10 +193,9 @@ void DrawLights(const Point3* view, const uint8_t* sprite, int16_t glow) {
     if (s.x <= 10 || s.x >= 310 || s.y <= 10 || s.y >= 190) continue;
     const int16_t size = LightScale(p.z);
     const int16_t off = static_cast<int16_t>(size * 32 / 256);
-    sparkle_glow::BlendGlowSprite(sprite, static_cast<int16_t>(s.x - off),
-                                  static_cast<int16_t>(s.y - off), sparkle_glow::kSparkleSide,
-                                  sparkle_glow::kSparkleSide, size, glow,
-                                  static_cast<int16_t>((i & 3) + 1));
+    sparkle_glow::BlendGlow(prepared, static_cast<int16_t>(s.x - off),
+                            static_cast<int16_t>(s.y - off), size,
+                            static_cast<int16_t>((i & 3) + 1));
   }
 }
 

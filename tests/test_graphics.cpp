@@ -165,6 +165,29 @@ TEST_F(Graphics, ThickLinesMatchTheBytewiseReferenceOnRandomLines) {
   }
 }
 
+TEST_F(Graphics, ThickLinesOnAndAroundTheScreenMatchTheBytewiseReference) {
+  // Ends on the screen walk without a bound check; ends just past an edge
+  // check every point.
+  std::mt19937 random(11);
+  auto coordinate = [&](int limit) { return static_cast<int16_t>(random() % (limit + 20)) - 10; };
+  auto expected = std::make_unique<Page>();
+  for (int round = 0; round < 400; ++round) {
+    const auto size = static_cast<int16_t>(1 + round % 20);
+    const int16_t x1 = coordinate(320), y1 = coordinate(200);
+    const int16_t x2 = coordinate(320), y2 = coordinate(200);
+    const auto colour = static_cast<uint8_t>(round);
+    *expected = work();
+    ReferenceThickLine(*expected, x1, y1, x2, y2, colour, size);
+    if (size == 1) {
+      DrawLine(x1, y1, x2, y2, colour);
+    } else {
+      DrawThickLine(x1, y1, x2, y2, colour, size);
+    }
+    ASSERT_TRUE(work().bytes == expected->bytes)
+        << x1 << "," << y1 << " " << x2 << "," << y2 << " size " << size;
+  }
+}
+
 TEST_F(Graphics, FillsAndBlitsWrapAtTheEndOfThePage) {
   FillSpan(319, 204, 10, 1);  // offset 65599 wraps to 63
   for (uint32_t o = 63; o < 73; ++o) EXPECT_EQ(work().bytes[o], 1) << o;

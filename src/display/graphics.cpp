@@ -49,9 +49,35 @@ void FillWrapped(Page& page, uint16_t start, uint16_t length, uint8_t colour) {
   std::memset(page.data(), colour, length - first);
 }
 
+// Ceiling reciprocals 2^48 / n of the short walks' step counts.
+constexpr uint32_t kReciprocalWalks = 1024;
+constexpr auto kWalkReciprocals = [] {
+  std::array<uint64_t, kReciprocalWalks> r{};
+  for (uint64_t n = 1; n < kReciprocalWalks; ++n) r[n] = ((uint64_t{1} << 48) + n - 1) / n;
+  return r;
+}();
+
+// d * 65536 / n truncated toward zero, for |d| < n. A short walk multiplies
+// |d| by the reciprocal in place of the division: with |d| 2^16 n below 2^48
+// the product's top bits are the quotient exactly, and it fits 64 bits.
+int32_t WalkStep(int16_t d, int32_t n) {
+  if (n >= static_cast<int32_t>(kReciprocalWalks)) return static_cast<int32_t>(d * 65536) / n;
+  const auto magnitude = static_cast<uint64_t>(d < 0 ? -int32_t{d} : int32_t{d});
+  const auto q =
+      static_cast<int32_t>((magnitude * kWalkReciprocals[static_cast<uint32_t>(n)]) >> 32);
+  return d < 0 ? -q : q;
+}
+
+// Both ends of one axis at 0 or more and within the bound: then every point of
+// the walk, which lies between them, is.
+bool EndsWithin(int16_t a, int16_t b, uint32_t max) {
+  return a >= 0 && b >= 0 && uint32_t(uint16_t(a)) << 16 <= max &&
+         uint32_t(uint16_t(b)) << 16 <= max;
+}
+
 // The 16.16 fixed-point line walk shared by both line primitives. The
 // accumulators are unsigned 32-bit and wrap; the first point lies one step
-// past the start.
+// past the start. A walk whose ends lie within the bounds checks no point.
 template <typename Plot>
 void WalkLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t maxX, uint32_t maxY,
               Plot plot) {
@@ -59,17 +85,23 @@ void WalkLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t maxX, uin
   const int16_t dy = static_cast<int16_t>(static_cast<uint16_t>(y2) - static_cast<uint16_t>(y1));
   const int32_t n =
       std::max(dx < 0 ? -int32_t{dx} : int32_t{dx}, dy < 0 ? -int32_t{dy} : int32_t{dy}) + 1;
-  // dx * 65536 fits 32 bits for every 16-bit dx; the division truncates toward zero.
-  const uint32_t stepX = static_cast<uint32_t>(static_cast<int32_t>(dx * 65536) / n);
-  const uint32_t stepY = static_cast<uint32_t>(static_cast<int32_t>(dy * 65536) / n);
+  const auto stepX = static_cast<uint32_t>(WalkStep(dx, n));
+  const auto stepY = static_cast<uint32_t>(WalkStep(dy, n));
   uint32_t x = static_cast<uint32_t>(int32_t{x1}) << 16;
   uint32_t y = static_cast<uint32_t>(int32_t{y1}) << 16;
+  auto at = [&] { return static_cast<uint16_t>((y >> 16) * 320u + (x >> 16)); };
+  if (EndsWithin(x1, x2, maxX) && EndsWithin(y1, y2, maxY)) {
+    for (int32_t i = 0; i < n; ++i) {
+      x += stepX;
+      y += stepY;
+      plot(at());
+    }
+    return;
+  }
   for (int32_t i = 0; i < n; ++i) {
     x += stepX;
     y += stepY;
-    if (x <= maxX && y <= maxY) {
-      plot(static_cast<uint16_t>((y >> 16) * 320u + (x >> 16)));
-    }
+    if (x <= maxX && y <= maxY) plot(at());
   }
 }
 

@@ -1,6 +1,8 @@
 // The scene of the snow landscape: the flakes, the tree and the lights that
 // one run builds, the camera that circles the tree, and the pieces of a frame
 // that draw them.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -14,6 +16,7 @@ namespace parts::snow_landscape {
 namespace {
 
 using point_transforms::RotatePoints;
+using point_transforms::SmallQuotient;
 using point_transforms::TranslatePoints;
 
 constexpr double kPi = std::numbers::pi;
@@ -55,16 +58,42 @@ Projected Project(const Point3& p, int32_t horizon) {
           static_cast<int16_t>(horizon - int32_t{p.y} * 128 / p.z)};
 }
 
-void DrawFlake(const Point3& p) {
-  const Projected s = Project(p, 110);
-  if (s.x <= 0 || s.x >= 320) return;
-  if (s.y > 75 && s.y < 200) {
-    display::PutPixel(s.x, s.y, 31);
-  } else if (s.y > 0 && s.y <= 75) {
-    int32_t level = 32 - p.z / 100;
-    if (level < 0) level = 0;
-    if (display::GetPixel(s.x, s.y) < level)
-      display::PutPixel(s.x, s.y, static_cast<uint8_t>(level));
+// Where and how a run of flakes lands, from their split coordinates: a flake
+// on the screen between rows 76 and 199 sets its pixel to 31 (keep 0), one
+// on rows 1 to 75 raises it to its level 32 - z / 100, at least 0 (keep 255),
+// one elsewhere or behind the camera leaves offset 0 as it is (colour 0,
+// keep 255). A lane each, so that it vectorises.
+constexpr uint16_t kFlakeBatch = 256;
+struct FlakeMarks {
+  std::array<uint16_t, kFlakeBatch> offset;
+  std::array<uint8_t, kFlakeBatch> colour;
+  std::array<uint8_t, kFlakeBatch> keep;
+};
+
+void MarkFlakes(const int16_t* __restrict x, const int16_t* __restrict y,
+                const int16_t* __restrict z, uint32_t count, FlakeMarks& marks) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const int32_t depth = z[i] > 0 ? z[i] : 1;
+    const auto sx = static_cast<int16_t>(SmallQuotient(x[i] * 128, depth) + 160);
+    const auto sy = static_cast<int16_t>(110 - SmallQuotient(y[i] * 128, depth));
+    const bool across = (z[i] > 0) & (sx > 0) & (sx < 320);
+    const bool landscape = across & (sy > 75) & (sy < 200);
+    const bool sky = across & (sy > 0) & (sy <= 75);
+    const auto level = static_cast<int16_t>(std::max(32 - z[i] / 100, 0));
+    marks.offset[i] = landscape | sky ? static_cast<uint16_t>(sy * 320 + sx) : 0;
+    marks.colour[i] = landscape ? 31 : sky ? static_cast<uint8_t>(level) : 0;
+    marks.keep[i] = landscape ? 0 : 255;
+  }
+}
+
+// The marks in the flakes' order, each a raise of its pixel to the colour
+// over the kept bits, without a branch.
+void PlotFlakes(const FlakeMarks& marks, uint32_t count) {
+  uint8_t* page = display::WorkScreen->data();
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t j = point_transforms::SplitIndex(i);
+    uint8_t& pixel = page[marks.offset[j]];
+    pixel = std::max<uint8_t>(pixel & marks.keep[j], marks.colour[j]);
   }
 }
 
@@ -177,8 +206,13 @@ void DrawPanorama(const uint8_t* picture, int16_t yaw) {
 }
 
 void DrawSnow(const Point3* view, uint16_t count) {
-  for (uint16_t i = 0; i < count; ++i) {
-    if (view[i].z > 0) DrawFlake(view[i]);
+  std::array<int16_t, kFlakeBatch> x, y, z;
+  FlakeMarks marks;
+  for (uint32_t start = 0; start < count; start += kFlakeBatch) {
+    const auto n = static_cast<uint16_t>(std::min<uint32_t>(kFlakeBatch, count - start));
+    point_transforms::SplitPoints(view + start, n, x.data(), y.data(), z.data());
+    MarkFlakes(x.data(), y.data(), z.data(), (n + 7u) & ~7u, marks);
+    PlotFlakes(marks, n);
   }
 }
 

@@ -58,12 +58,15 @@ Projected Project(const Point3& p, int32_t horizon) {
           static_cast<int16_t>(horizon - int32_t{p.y} * 128 / p.z)};
 }
 
-// Where and how a run of flakes lands, from their split coordinates: a flake
-// on the screen between rows 76 and 199 sets its pixel to 31 (keep 0), one
-// on rows 1 to 75 raises it to its level 32 - z / 100, at least 0 (keep 255),
-// one elsewhere or behind the camera leaves offset 0 as it is (colour 0,
-// keep 255). A lane each, so that it vectorises.
+// Where and how a batch of flakes lands, from their split coordinates: a
+// flake on the screen between rows 76 and 199 sets its pixel to 31 (keep 0),
+// one on rows 1 to 75 raises it to its level 32 - z / 100, at least 0 (keep
+// 255). One elsewhere or behind the camera rewrites a byte of the page past
+// the screen as it is (colour 0, keep 255), a byte of its own, so that no
+// chain of stores and loads through one address forms. A lane each, so that
+// it vectorises.
 constexpr uint16_t kFlakeBatch = 256;
+static_assert(display::ScreenBytes + kFlakeBatch <= 65536);
 struct FlakeMarks {
   std::array<uint16_t, kFlakeBatch> offset;
   std::array<uint8_t, kFlakeBatch> colour;
@@ -80,7 +83,8 @@ void MarkFlakes(const int16_t* __restrict x, const int16_t* __restrict y,
     const bool landscape = across & (sy > 75) & (sy < 200);
     const bool sky = across & (sy > 0) & (sy <= 75);
     const auto level = static_cast<int16_t>(std::max(32 - z[i] / 100, 0));
-    marks.offset[i] = landscape | sky ? static_cast<uint16_t>(sy * 320 + sx) : 0;
+    const auto unseen = static_cast<uint16_t>(display::ScreenBytes + i);
+    marks.offset[i] = landscape | sky ? static_cast<uint16_t>(sy * 320 + sx) : unseen;
     marks.colour[i] = landscape ? 31 : sky ? static_cast<uint8_t>(level) : 0;
     marks.keep[i] = landscape ? 0 : 255;
   }

@@ -3,6 +3,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "display/graphics.h"
 
@@ -53,12 +58,56 @@ void BlendPixels(uint8_t* __restrict pixels, const uint8_t* __restrict a, uint32
   for (uint32_t i = 0; i < n; ++i) pixels[i] = BlendPixel(pixels[i], a[i], invertedBelow, bankBase);
 }
 
-// The same for exactly 16 pixels: one vector.
-void BlendSixteen(uint8_t* __restrict pixels, const uint8_t* __restrict a, uint8_t invertedBelow,
-                  uint8_t bankBase) {
-  for (uint32_t i = 0; i < 16; ++i)
-    pixels[i] = BlendPixel(pixels[i], a[i], invertedBelow, bankBase);
+}  // namespace
+
+void BlendSixteenPortable(uint8_t* pixels, const uint8_t* a, bool landscape, uint8_t bankBase) {
+  BlendPixels(pixels, a, 16, landscape ? 32 : 0, bankBase);
 }
+
+#if defined(__SSE2__)
+
+// BlendPixel on sixteen lanes; unsigned x < c is min(x, c - 1) == x. Inlined
+// into the rows' loop.
+inline __attribute__((always_inline)) void BlendVector(uint8_t* pixels, const uint8_t* a,
+                                                       bool landscape, uint8_t bankBase) {
+  const auto bytes = [](int v) { return _mm_set1_epi8(static_cast<char>(v)); };
+  const auto below = [](__m128i x, __m128i highest) {
+    return _mm_cmpeq_epi8(_mm_min_epu8(x, highest), x);
+  };
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+  const __m128i strength = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i level = _mm_and_si128(d, bytes(31));
+  const __m128i s = _mm_add_epi8(level, strength);
+  const __m128i additive =
+      _mm_min_epu8(_mm_and_si128(_mm_srli_epi16(s, 1), bytes(0x7F)), bytes(31));
+  const __m128i inverted =
+      _mm_min_epu8(_mm_max_epu8(_mm_subs_epu8(bytes(56), s), bytes(11)), bytes(31));
+  const __m128i invert =
+      landscape ? below(_mm_sub_epi8(d, bytes(1)), bytes(31)) : _mm_setzero_si128();
+  const __m128i r =
+      _mm_or_si128(_mm_and_si128(invert, inverted), _mm_andnot_si128(invert, additive));
+  const __m128i glowBank = below(_mm_sub_epi8(d, bytes(32)), bytes(95));
+  const __m128i atLeastLevel = _mm_cmpeq_epi8(_mm_max_epu8(r, level), r);
+  const __m128i keep = _mm_or_si128(_mm_cmpeq_epi8(strength, _mm_setzero_si128()),
+                                    _mm_andnot_si128(atLeastLevel, glowBank));
+  const __m128i drawn = _mm_add_epi8(r, bytes(bankBase));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels),
+                   _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, drawn)));
+}
+
+#else
+
+inline void BlendVector(uint8_t* pixels, const uint8_t* a, bool landscape, uint8_t bankBase) {
+  BlendSixteenPortable(pixels, a, landscape, bankBase);
+}
+
+#endif
+
+void BlendSixteen(uint8_t* pixels, const uint8_t* a, bool landscape, uint8_t bankBase) {
+  BlendVector(pixels, a, landscape, bankBase);
+}
+
+namespace {
 
 // n pixels from offset on, through the page's end to its start. The strengths
 // past n, up to the next multiple of 16, are 0: where the row stays on one
@@ -71,7 +120,7 @@ void BlendRow(display::Page& page, uint16_t offset, const uint8_t* a, uint32_t n
   const bool oneSide = offset >= kLandscapeOffset || offset + n <= kLandscapeOffset;
   if (oneSide && offset + padded <= 65536u) {
     for (uint32_t i = 0; i < padded; i += 16) {
-      BlendSixteen(page.data() + offset + i, a + i, InvertedBelow(offset), bankBase);
+      BlendVector(page.data() + offset + i, a + i, offset >= kLandscapeOffset, bankBase);
     }
     return;
   }
@@ -113,14 +162,14 @@ void PrepareGlow(const uint8_t* sprite, int16_t width, int16_t height, int16_t g
                  GlowSprite& prepared) {
   prepared.width = width;
   prepared.height = height;
+  const int32_t pixels = width * height;
+  for (int32_t i = 0; i < pixels; ++i) prepared.strength[i] = Strength(sprite[i], glow);
   for (int32_t r = 0; r < height; ++r) {
     int16_t first = -1, last = -1;
-    for (int32_t c = 0; c < width; ++c) {
-      const uint8_t a = Strength(sprite[r * width + c], glow);
-      prepared.strength[r * width + c] = a;
-      if (a == 0) continue;
-      if (first < 0) first = static_cast<int16_t>(c);
-      last = static_cast<int16_t>(c);
+    for (int16_t c = static_cast<int16_t>(width - 1); c >= 0; --c) {
+      const bool glows = prepared.strength[r * width + c] != 0;
+      first = glows ? c : first;
+      last = glows && last < 0 ? c : last;
     }
     prepared.first[r] = first;
     prepared.last[r] = last;
@@ -159,7 +208,7 @@ void BlendGlow(const GlowSprite& prepared, int16_t x, int16_t y, int16_t scale, 
       for (uint32_t k = begin; k < end; ++k, sourceColumn += xstep) {
         strengths[k] = row[sourceColumn >> 16];
       }
-      std::fill_n(strengths.data() + end, 16, uint8_t{0});
+      std::memset(strengths.data() + end, 0, 16);
     }
     BlendRow(page, static_cast<uint16_t>(rowStart + begin), strengths.data() + begin, end - begin,
              bankBase);

@@ -37,6 +37,13 @@ void PrepareGlow(const uint8_t* sprite, int16_t width, int16_t height, int16_t g
 // width x scale and height x scale must lie in 256 ... 65535.
 void BlendGlow(const GlowSprite& prepared, int16_t x, int16_t y, int16_t scale, int16_t bank);
 
+// The blend of 16 contiguous pixels under strengths 0 ... kGlowCap, over the
+// landscape's inverted rule or not, in bank bankBase / 32: on SSE2 one vector,
+// the portable form a lane at a time.
+void BlendSixteen(uint8_t* pixels, const uint8_t* strengths, bool landscape, uint8_t bankBase);
+void BlendSixteenPortable(uint8_t* pixels, const uint8_t* strengths, bool landscape,
+                          uint8_t bankBase);
+
 // Prepares the sprite for the glow and draws it: BlendGlow for a single light.
 void BlendGlowSprite(const uint8_t* sprite, int16_t x, int16_t y, int16_t width, int16_t height,
                      int16_t scale, int16_t glow, int16_t bank);

@@ -124,6 +124,11 @@ void FallSnow(Point3* flakes, uint16_t count);
 void StepAndDrawFrame(const SnowArguments& arguments, SnowRun& run, SnowScene& scene,
                       uint32_t musicTime);
 
+// After a frame is shown: clears the page where the next frame does not draw
+// over every byte first thing, the sky above the panorama and the bytes past
+// the screen. The run clears the whole page once it ends.
+void ClearForNextFrame();
+
 // A whole run on the given clock: the part procedure on MusicTime.
 void RunSnowLandscape(const SnowArguments& arguments, uint32_t (*clock)());
 

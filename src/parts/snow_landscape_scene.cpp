@@ -206,7 +206,7 @@ void DrawPanorama(const uint8_t* picture, int16_t yaw) {
       std::memcpy(line + first, row, 320 - first);
     }
   }
-  for (int16_t y = kGroundTop; y < 200; ++y) display::FillSpan(0, y, 320, kGroundColour);
+  display::FillSpan(0, kGroundTop, (200 - kGroundTop) * 320u, kGroundColour);
 }
 
 void DrawSnow(const Point3* view, uint16_t count) {

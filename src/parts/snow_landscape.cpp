@@ -64,7 +64,7 @@ void StepAndDrawFrame(const SnowArguments& arguments, SnowRun& run, SnowScene& s
   credit_lines::DrawCreditLine(credit);
   DrawSnow(scene.flakeView.data(), kFlakeCount);
   landscape_tree::DrawTree(scene.treeView.data(), scene.weights.data(), scene.segmentCount);
-  DrawLights(scene.lights.data(), scene.sprite.data(), GlowLevel);
+  DrawPreparedLights(scene.lights.data(), GlowFor(scene, GlowLevel));
   FallSnow(scene.flakes.data(), kFlakeCount);
   run.sceneTime += 3;
 }

@@ -111,6 +111,7 @@ void BuildSnowScene(SnowScene& scene) {
   }
   scene.segmentCount = landscape_tree::BuildTree(scene.tree.data(), scene.weights.data());
   for (int16_t& phase : scene.lightPhase) phase = static_cast<int16_t>(driver::Random(32767));
+  scene.preparedGlow = kNoGlowPrepared;
 }
 
 int16_t FaceTree(int16_t cx, int16_t cz, int16_t previousYaw) {
@@ -220,10 +221,23 @@ void DrawSnow(const Point3* view, uint16_t count) {
   }
 }
 
+const sparkle_glow::GlowSprite& GlowFor(SnowScene& scene, int16_t glow) {
+  if (scene.preparedGlow != glow) {
+    sparkle_glow::PrepareGlow(scene.sprite.data(), sparkle_glow::kSparkleSide,
+                              sparkle_glow::kSparkleSide, glow, scene.glow);
+    scene.preparedGlow = glow;
+  }
+  return scene.glow;
+}
+
 void DrawLights(const Point3* view, const uint8_t* sprite, int16_t glow) {
   sparkle_glow::GlowSprite prepared;
   sparkle_glow::PrepareGlow(sprite, sparkle_glow::kSparkleSide, sparkle_glow::kSparkleSide, glow,
                             prepared);
+  DrawPreparedLights(view, prepared);
+}
+
+void DrawPreparedLights(const Point3* view, const sparkle_glow::GlowSprite& prepared) {
   for (uint16_t i = 0; i < kLightCount; ++i) {
     const Point3& p = view[i];
     if (p.z <= 0) continue;

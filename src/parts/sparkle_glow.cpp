@@ -176,42 +176,73 @@ void PrepareGlow(const uint8_t* sprite, int16_t width, int16_t height, int16_t g
   }
 }
 
+namespace {
+
+// One drawing's source rows scaled to its destination columns: for each row
+// it shows, the columns between the first and last glowing source pixels and
+// their strengths, 16 zeros after them. Every row is gathered before any is
+// blended, so that the blend's vector loads do not wait on the gather's byte
+// stores.
+struct ScaledRows {
+  std::array<uint16_t, kSparkleSide> begin, end;
+  std::array<const uint8_t*, kSparkleSide> strengths;  // from column begin on
+  std::array<uint8_t, kSparkleSide*(256 + 16)> bytes;
+};
+
+// The drawing's size and steps in 16.16.
+struct Scaling {
+  uint32_t dw, dh, scale, xstep, ystep;
+};
+
+void ScaleRows(const GlowSprite& prepared, const Scaling& g, ScaledRows& rows) {
+  const auto width = static_cast<uint32_t>(prepared.width);
+  uint8_t* cursor = rows.bytes.data();
+  uint32_t shownRow = UINT32_MAX;
+  uint32_t sourceRow = 0;  // 16.16, carried from row to row
+  for (uint32_t r = 0; r < g.dh; ++r, sourceRow += g.ystep) {
+    if (sourceRow >> 16 == shownRow) continue;
+    shownRow = sourceRow >> 16;
+    const int16_t first = prepared.first[shownRow];
+    uint32_t begin = 0, end = 0;
+    if (first >= 0) {
+      const auto last = static_cast<uint32_t>(prepared.last[shownRow]);
+      begin = FirstShowing(static_cast<uint32_t>(first), g.scale, g.xstep);
+      end = std::min(FirstShowing(last + 1, g.scale, g.xstep), g.dw);
+    }
+    const uint8_t* row = prepared.strength.data() + shownRow * width;
+    uint32_t sourceColumn = begin * g.xstep;  // 16.16
+    for (uint32_t k = begin; k < end; ++k, sourceColumn += g.xstep) {
+      cursor[k - begin] = row[sourceColumn >> 16];
+    }
+    std::memset(cursor + (end - begin), 0, 16);
+    rows.begin[shownRow] = static_cast<uint16_t>(begin);
+    rows.end[shownRow] = static_cast<uint16_t>(end);
+    rows.strengths[shownRow] = cursor;
+    cursor += end - begin + 16;
+  }
+}
+
+}  // namespace
+
 void BlendGlow(const GlowSprite& prepared, int16_t x, int16_t y, int16_t scale, int16_t bank) {
   display::Page& page = *display::WorkScreen;
-  const auto width = static_cast<uint32_t>(prepared.width);
-  const uint32_t dw = (width * static_cast<uint32_t>(scale)) >> 8;
-  const uint32_t dh = (static_cast<uint32_t>(prepared.height) * static_cast<uint32_t>(scale)) >> 8;
-  const auto scale32 = static_cast<uint32_t>(scale);
-  const uint32_t xstep = (1u << 24) / scale32;
-  const uint32_t ystep = (255u << 16) / scale32;
+  Scaling g;
+  g.scale = static_cast<uint32_t>(scale);
+  g.dw = (static_cast<uint32_t>(prepared.width) * g.scale) >> 8;
+  g.dh = (static_cast<uint32_t>(prepared.height) * g.scale) >> 8;
+  g.xstep = (1u << 24) / g.scale;
+  g.ystep = (255u << 16) / g.scale;
   const auto bankBase = static_cast<uint8_t>(32 * bank);
-  // The current source row's strengths by destination column, 16 more for the padding.
-  std::array<uint8_t, 256 + 16> strengths;
+  ScaledRows rows;
+  ScaleRows(prepared, g, rows);
   uint16_t rowStart = display::PixelOffset(x, y);
-  uint32_t sourceRow = 0;  // 16.16, carried from row to row
-  uint32_t shownRow = UINT32_MAX;
-  uint32_t begin = 0, end = 0;
+  uint32_t sourceRow = 0;
   // Only the columns between a row's first and last glowing source pixels
   // are walked: every other pixel keeps its byte.
-  for (uint32_t r = 0; r < dh; ++r, sourceRow += ystep) {
-    if (sourceRow >> 16 != shownRow) {
-      shownRow = sourceRow >> 16;
-      const int16_t first = prepared.first[shownRow];
-      begin = end = 0;
-      if (first >= 0) {
-        const auto last = static_cast<uint32_t>(prepared.last[shownRow]);
-        begin = FirstShowing(static_cast<uint32_t>(first), scale32, xstep);
-        end = std::min(FirstShowing(last + 1, scale32, xstep), dw);
-      }
-      const uint8_t* row = prepared.strength.data() + shownRow * width;
-      uint32_t sourceColumn = begin * xstep;  // 16.16
-      for (uint32_t k = begin; k < end; ++k, sourceColumn += xstep) {
-        strengths[k] = row[sourceColumn >> 16];
-      }
-      std::memset(strengths.data() + end, 0, 16);
-    }
-    BlendRow(page, static_cast<uint16_t>(rowStart + begin), strengths.data() + begin, end - begin,
-             bankBase);
+  for (uint32_t r = 0; r < g.dh; ++r, sourceRow += g.ystep) {
+    const uint32_t shown = sourceRow >> 16;
+    BlendRow(page, static_cast<uint16_t>(rowStart + rows.begin[shown]), rows.strengths[shown],
+             static_cast<uint32_t>(rows.end[shown] - rows.begin[shown]), bankBase);
     rowStart = static_cast<uint16_t>(rowStart + 320u);
   }
 }

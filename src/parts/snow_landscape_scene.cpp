@@ -144,6 +144,21 @@ Camera PlaceCamera(int32_t sceneTime, uint16_t key, int16_t previousYaw) {
   return camera;
 }
 
+namespace {
+
+// sin(index) of a light's height swing, for the scene's lights worked out once.
+double Swing(int32_t index) {
+  static const std::array<double, kLightCount> kSwings = [] {
+    std::array<double, kLightCount> swings{};
+    for (uint16_t i = 0; i < kLightCount; ++i) swings[i] = std::sin(static_cast<double>(i));
+    return swings;
+  }();
+  if (index >= 0 && index < kLightCount) return kSwings[static_cast<uint32_t>(index)];
+  return std::sin(static_cast<double>(index));
+}
+
+}  // namespace
+
 Point3 LightPosition(int16_t phase, int32_t index, int32_t sceneTime) {
   const int32_t p = phase;
   const int32_t P = static_cast<int16_t>(5 * p);
@@ -154,9 +169,8 @@ Point3 LightPosition(int16_t phase, int32_t index, int32_t sceneTime) {
   Point3 light;
   light.x = Round16(std::sin((P + t) / 100.0) * 200);
   light.z = Round16(std::cos((P + kt / 5.0) / 100.0) * 200);
-  light.y = Round16(std::cos((Q + kt / 4.0) * (k / 5.0 + 1.07) / 100) *
-                        (std::sin(static_cast<double>(index)) * 100 + 100) +
-                    200);
+  light.y =
+      Round16(std::cos((Q + kt / 4.0) * (k / 5.0 + 1.07) / 100) * (Swing(index) * 100 + 100) + 200);
   return light;
 }
 

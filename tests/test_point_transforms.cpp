@@ -11,6 +11,8 @@
 #include "part_helpers.h"
 #include "parts/point_transforms.h"
 
+using parts::point_transforms::LowerEight;
+using parts::point_transforms::LowerEightPortable;
 using parts::point_transforms::Point3;
 using parts::point_transforms::RotatePoints;
 using parts::point_transforms::SineTable;
@@ -172,6 +174,26 @@ TEST(SplitPoints, BlocksOfEightHoldPoint3LMod8AndMatchThePortableForm) {
       ASSERT_EQ((Point3{x[j], y[j], z[j]}), p) << "point " << i << " of " << count;
     }
   }
+}
+
+TEST(LowerEight, MatchesThePortableFormAndChangesNothingWhereAPointReachesZero) {
+  std::mt19937 gen(5);
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<Point3> points = RandomPoints(gen, 9);
+    // Heights near the ground in most rounds, and the wrap at -32768.
+    for (Point3& p : points) {
+      if (round % 4 != 0) p.y = static_cast<int16_t>(static_cast<int>(gen() % 400) - 5);
+    }
+    const auto drop = static_cast<int16_t>(round % 3 == 0 ? static_cast<int16_t>(gen()) : 3);
+    std::vector<Point3> expected = points;
+    const bool lowered = LowerEightPortable(expected.data(), drop);
+    ASSERT_EQ(LowerEight(points.data(), drop), lowered) << "round " << round;
+    ASSERT_EQ(points, expected) << "round " << round;
+  }
+  std::vector<Point3> points(8, Point3{1, 4, 1});
+  EXPECT_TRUE(LowerEightPortable(points.data(), 3));
+  EXPECT_FALSE(LowerEightPortable(points.data(), 1)) << "one comes to 0";
+  EXPECT_EQ(points, std::vector<Point3>(8, Point3{1, 1, 1}));
 }
 
 TEST(SmallQuotient, TruncatesAsIntegerDivisionBelowTwoToThe24) {

@@ -145,6 +145,14 @@ void SplitPointsPortable(const Point3* points, uint16_t count, int16_t* x, int16
   }
 }
 
+bool LowerEightPortable(Point3* points, int16_t drop) {
+  for (int i = 0; i < 8; ++i) {
+    if (static_cast<int16_t>(points[i].y - drop) <= 0) return false;
+  }
+  for (int i = 0; i < 8; ++i) points[i].y = static_cast<int16_t>(points[i].y - drop);
+  return true;
+}
+
 #if defined(__SSE2__)
 
 namespace {
@@ -221,6 +229,23 @@ void TurnAboutVerticalAxis(const Point3* src, Point3* dst, int16_t count, int16_
   TurnAboutVerticalAxisPortable(src + n, dst + n, static_cast<int16_t>(count - n), ay);
 }
 
+// The y lanes of the three vectors: 1, 4, 7 of the first, 2, 5 of the
+// second, 0, 3, 6 of the third.
+bool LowerEight(Point3* points, int16_t drop) {
+  auto* p = reinterpret_cast<__m128i*>(points);
+  const __m128i d = _mm_set1_epi16(drop), zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+  const __m128i a = _mm_sub_epi16(_mm_loadu_si128(p), Pick(zero, d, zero));
+  const __m128i b = _mm_sub_epi16(_mm_loadu_si128(p + 1), Pick(zero, zero, d));
+  const __m128i c = _mm_sub_epi16(_mm_loadu_si128(p + 2), Pick(d, zero, zero));
+  const __m128i low =
+      Pick(_mm_cmpgt_epi16(one, c), _mm_cmpgt_epi16(one, a), _mm_cmpgt_epi16(one, b));
+  if (_mm_movemask_epi8(low) != 0) return false;
+  _mm_storeu_si128(p, a);
+  _mm_storeu_si128(p + 1, b);
+  _mm_storeu_si128(p + 2, c);
+  return true;
+}
+
 void SplitPoints(const Point3* points, uint16_t count, int16_t* x, int16_t* y, int16_t* z) {
   uint32_t n = 0;
   for (; n + 8 <= count; n += 8) {
@@ -241,6 +266,8 @@ void TurnAboutVerticalAxis(const Point3* src, Point3* dst, int16_t count, int16_
 void SplitPoints(const Point3* points, uint16_t count, int16_t* x, int16_t* y, int16_t* z) {
   SplitPointsPortable(points, count, x, y, z);
 }
+
+bool LowerEight(Point3* points, int16_t drop) { return LowerEightPortable(points, drop); }
 
 #endif
 

@@ -36,6 +36,12 @@ void RotatePoints(const Point3* src, Point3* dst, int16_t count, int16_t ax, int
 void TurnAboutVerticalAxis(const Point3* src, Point3* dst, int16_t count, int16_t ay);
 void TurnAboutVerticalAxisPortable(const Point3* src, Point3* dst, int16_t count, int16_t ay);
 
+// Lowers the y of eight points by drop, each wrapping to 16 bits, where none
+// of them comes to 0 or below and returns true; otherwise leaves them as
+// they are and returns false. On SSE2 in three vectors.
+bool LowerEight(Point3* points, int16_t drop);
+bool LowerEightPortable(Point3* points, int16_t drop);
+
 // Points split into three arrays of coordinates, for loops that take the
 // coordinates a lane each. The arrays go in blocks of eight in the order the
 // SSE2 split gives without a shuffle: entry L of a block holds the block's

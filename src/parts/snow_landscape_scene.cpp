@@ -101,6 +101,17 @@ void PlotFlakes(const FlakeMarks& marks, uint32_t count) {
   }
 }
 
+void FallOneByOne(Point3* flakes, uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i) {
+    Point3& flake = flakes[i];
+    flake.y = static_cast<int16_t>(flake.y - 3);
+    if (flake.y <= 0) {
+      PlaceFlakeAcross(flake);
+      flake.y = 2000;
+    }
+  }
+}
+
 }  // namespace
 
 void BuildSnowScene(SnowScene& scene) {
@@ -265,15 +276,15 @@ void DrawPreparedLights(const Point3* view, const sparkle_glow::GlowSprite& prep
   }
 }
 
+// Eight flakes at a time where none of them reaches the ground, one after
+// the other in a group where one does, so that the new places take their
+// Random draws in the flakes' order.
 void FallSnow(Point3* flakes, uint16_t count) {
-  for (uint16_t i = 0; i < count; ++i) {
-    Point3& flake = flakes[i];
-    flake.y = static_cast<int16_t>(flake.y - 3);
-    if (flake.y <= 0) {
-      PlaceFlakeAcross(flake);
-      flake.y = 2000;
-    }
+  uint16_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    if (!point_transforms::LowerEight(flakes + i, 3)) FallOneByOne(flakes + i, 8);
   }
+  FallOneByOne(flakes + i, static_cast<uint16_t>(count - i));
 }
 
 }  // namespace parts::snow_landscape

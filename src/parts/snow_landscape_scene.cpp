@@ -84,7 +84,7 @@ void MarkFlakes(const int16_t* __restrict x, const int16_t* __restrict y,
     const bool sky = across & (sy > 0) & (sy <= 75);
     const auto level = static_cast<int16_t>(std::max(32 - z[i] / 100, 0));
     const auto unseen = static_cast<uint16_t>(display::ScreenBytes + i);
-    marks.offset[i] = landscape | sky ? static_cast<uint16_t>(sy * 320 + sx) : unseen;
+    marks.offset[i] = (landscape | sky) ? static_cast<uint16_t>(sy * 320 + sx) : unseen;
     marks.colour[i] = landscape ? 31 : sky ? static_cast<uint8_t>(level) : 0;
     marks.keep[i] = landscape ? 0 : 255;
   }

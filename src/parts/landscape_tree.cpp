@@ -120,16 +120,19 @@ void DrawTree(const TreeSegment* view, const SegmentWeight* weights, uint16_t co
   Projected p;
   point_transforms::SplitPoints(SegmentPoints(view), points, p.x.data(), p.y.data(), p.z.data());
   ProjectPoints(p, (points + 7u) & ~7u);
+  const uint16_t drawn = std::min(count, kTreeCapacity);
+  std::array<int16_t, kTreeCapacity> depths;
+  for (uint16_t n = 0; n < drawn; ++n)
+    depths[n] = static_cast<int16_t>(p.z[SplitIndex(2u * n)] + p.z[SplitIndex(2u * n + 1)]);
+  // Each segment's thickness and shade a lane each, so that it vectorises.
   std::array<int16_t, kTreeCapacity> sizes;
   std::array<uint8_t, kTreeCapacity> colours;
-  const uint16_t drawn = std::min(count, kTreeCapacity);
-  for (uint16_t n = 0; n < drawn; ++n) {
-    const uint32_t a = SplitIndex(2u * n), b = SplitIndex(2u * n + 1);
-    const auto depth = static_cast<int16_t>(p.z[a] + p.z[b]);
-    const int32_t shade = std::max(13 - depth / 250, 10);
-    const int32_t magnitude = std::max<int32_t>(depth < 0 ? -int32_t{depth} : int32_t{depth}, 1);
+  for (uint32_t n = 0; n < drawn; ++n) {
+    const int32_t depth = depths[n];
+    const int32_t shade = 13 - point_transforms::SmallQuotient(depth, 250);
+    const int32_t magnitude = depth < 0 ? -depth : (depth > 0 ? depth : 1);
     sizes[n] = static_cast<int16_t>(point_transforms::SmallQuotient(weights[n], magnitude) + 1);
-    colours[n] = static_cast<uint8_t>(shade + 32);
+    colours[n] = static_cast<uint8_t>((shade > 10 ? shade : 10) + 32);
   }
   for (uint16_t n = 0; n < drawn; ++n) {
     const uint32_t a = SplitIndex(2u * n), b = SplitIndex(2u * n + 1);

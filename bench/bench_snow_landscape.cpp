@@ -12,7 +12,8 @@
 namespace {
 
 // One frame of the middle run with the lights fully grown: the bookkeeping,
-// the palette, the transforms, everything drawn, flipped and cleared.
+// the palette, the transforms, everything drawn, flipped and cleared for the
+// next frame as the run clears it.
 void BM_SnowLandscapePart(benchmark::State& state) {
   pc::ResetMachine();
   driver::ResetShowState();
@@ -28,7 +29,7 @@ void BM_SnowLandscapePart(benchmark::State& state) {
   for (auto _ : state) {
     parts::snow_landscape::StepAndDrawFrame(arguments, run, *scene, 1000 + frame++ / 8);
     display::FlipChanged();
-    display::ClearWorkScreen();
+    parts::snow_landscape::ClearForNextFrame();
   }
   benchmark::DoNotOptimize(display::WorkScreen->data());
   driver::ResetShowState();

@@ -190,6 +190,56 @@ TEST_F(Graphics, SpansAndColumnsMatchTheWrappingWalk) {
   }
 }
 
+TEST_F(Graphics, ThickLinesOnAndAroundTheScreenMatchTheBytewiseReference) {
+  // Ends on the screen walk without a bound check; ends just past an edge
+  // check every point.
+  std::mt19937 random(11);
+  auto coordinate = [&](int limit) { return static_cast<int16_t>(random() % (limit + 20)) - 10; };
+  auto expected = std::make_unique<Page>();
+  for (int round = 0; round < 400; ++round) {
+    const auto size = static_cast<int16_t>(1 + round % 20);
+    const int16_t x1 = coordinate(320), y1 = coordinate(200);
+    const int16_t x2 = coordinate(320), y2 = coordinate(200);
+    const auto colour = static_cast<uint8_t>(round);
+    *expected = work();
+    ReferenceThickLine(*expected, x1, y1, x2, y2, colour, size);
+    if (size == 1) {
+      DrawLine(x1, y1, x2, y2, colour);
+    } else {
+      DrawThickLine(x1, y1, x2, y2, colour, size);
+    }
+    ASSERT_TRUE(work().bytes == expected->bytes)
+        << x1 << "," << y1 << " " << x2 << "," << y2 << " size " << size;
+  }
+}
+
+TEST_F(Graphics, ThickLinesWhollyOnTheScreenMatchTheBytewiseReference) {
+  // Squares that all lie on the screen are drawn a run per row: steep, flat
+  // and diagonal lines, points, sides up to the screen's height, runs of every
+  // length class.
+  std::mt19937 random(13);
+  auto expected = std::make_unique<Page>();
+  for (int round = 0; round < 600; ++round) {
+    const int16_t sides[] = {2, 3, 5, 8, 15, 16, 17, 33, 64, 130, 200};
+    const int16_t size =
+        round < 300 ? static_cast<int16_t>(2 + round % 24) : sides[round % std::size(sides)];
+    const int16_t h = size >> 1;
+    auto coordinate = [&](int limit) {
+      return static_cast<int16_t>(h + random() % static_cast<uint32_t>(limit - size + 1));
+    };
+    int16_t x1 = coordinate(320), y1 = coordinate(200), x2 = coordinate(320), y2 = coordinate(200);
+    if (round % 5 == 1) x2 = static_cast<int16_t>(x1 + (x2 - x1) / 8);
+    if (round % 5 == 2) y2 = static_cast<int16_t>(y1 + (y2 - y1) / 8);
+    if (round % 5 == 3) x2 = x1, y2 = y1;
+    const auto colour = static_cast<uint8_t>(round);
+    *expected = work();
+    ReferenceThickLine(*expected, x1, y1, x2, y2, colour, size);
+    DrawThickLine(x1, y1, x2, y2, colour, size);
+    ASSERT_TRUE(work().bytes == expected->bytes)
+        << x1 << "," << y1 << " " << x2 << "," << y2 << " size " << size;
+  }
+}
+
 TEST_F(Graphics, FillsAndBlitsWrapAtTheEndOfThePage) {
   FillSpan(319, 204, 10, 1);  // offset 65599 wraps to 63
   for (uint32_t o = 63; o < 73; ++o) EXPECT_EQ(work().bytes[o], 1) << o;

@@ -2,17 +2,27 @@
 // the shifts and wrap-around of the integer arithmetic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "part_helpers.h"
 #include "parts/point_transforms.h"
 
+using parts::point_transforms::LowerEight;
+using parts::point_transforms::LowerEightPortable;
 using parts::point_transforms::Point3;
 using parts::point_transforms::RotatePoints;
 using parts::point_transforms::SineTable;
+using parts::point_transforms::SmallQuotient;
+using parts::point_transforms::SplitIndex;
+using parts::point_transforms::SplitPoints;
+using parts::point_transforms::SplitPointsPortable;
 using parts::point_transforms::TranslatePoints;
+using parts::point_transforms::TurnAboutVerticalAxis;
+using parts::point_transforms::TurnAboutVerticalAxisPortable;
 
 namespace {
 
@@ -115,6 +125,95 @@ TEST(RotatePoints, TurnsAboutTheVerticalAxisAloneMatchAllThreeTurns) {
             << ax << " " << ay << " " << az << " " << i;
       }
     }
+  }
+}
+
+// Random points with the extremes of 16 bits among them.
+std::vector<Point3> RandomPoints(std::mt19937& gen, size_t count) {
+  auto coordinate = [&gen]() -> int16_t {
+    const uint32_t r = gen();
+    if (r % 7 == 0) return r % 2 ? -32768 : 32767;
+    return static_cast<int16_t>(r >> 8);
+  };
+  std::vector<Point3> points(count);
+  for (Point3& p : points) p = {coordinate(), coordinate(), coordinate()};
+  return points;
+}
+
+TEST(TurnAboutVerticalAxis, EightAtATimeMatchesThePortableFormInPlaceAndApart) {
+  std::mt19937 gen(3);
+  for (int round = 0; round < 300; ++round) {
+    const auto count = static_cast<int16_t>(gen() % 70);
+    const auto ay = static_cast<int16_t>(gen());
+    std::vector<Point3> points = RandomPoints(gen, static_cast<size_t>(count) + 1);
+    std::vector<Point3> expected = points, apart = points;
+    TurnAboutVerticalAxisPortable(points.data(), expected.data(), count, ay);
+    TurnAboutVerticalAxis(points.data(), apart.data(), count, ay);
+    ASSERT_EQ(apart, expected) << "count " << count << " angle " << ay;
+    TurnAboutVerticalAxis(points.data(), points.data(), count, ay);
+    ASSERT_EQ(points, expected) << "in place, count " << count << " angle " << ay;
+  }
+}
+
+TEST(SplitPoints, BlocksOfEightHoldPoint3LMod8AndMatchThePortableForm) {
+  std::mt19937 gen(4);
+  for (uint16_t count : {0, 1, 7, 8, 9, 16, 23, 61, 64}) {
+    const std::vector<Point3> points = RandomPoints(gen, count);
+    const size_t room = (count + 7u) & ~7u;
+    std::vector<int16_t> x(room, 99), y(room, 99), z(room, 99);
+    std::vector<int16_t> px(room, 99), py(room, 99), pz(room, 99);
+    SplitPoints(points.data(), count, x.data(), y.data(), z.data());
+    SplitPointsPortable(points.data(), count, px.data(), py.data(), pz.data());
+    EXPECT_EQ(x, px);
+    EXPECT_EQ(y, py);
+    EXPECT_EQ(z, pz);
+    for (uint32_t i = 0; i < room; ++i) {
+      const Point3 p = i < count ? points[i] : Point3{0, 0, 0};
+      const uint32_t j = (i / 8) * 8 + (3 * (i % 8)) % 8;
+      ASSERT_EQ(SplitIndex(i), j);
+      ASSERT_EQ((Point3{x[j], y[j], z[j]}), p) << "point " << i << " of " << count;
+    }
+  }
+}
+
+TEST(LowerEight, MatchesThePortableFormAndChangesNothingWhereAPointReachesZero) {
+  std::mt19937 gen(5);
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<Point3> points = RandomPoints(gen, 9);
+    // Heights near the ground in most rounds, and the wrap at -32768.
+    for (Point3& p : points) {
+      if (round % 4 != 0) p.y = static_cast<int16_t>(static_cast<int>(gen() % 400) - 5);
+    }
+    const auto drop = static_cast<int16_t>(round % 3 == 0 ? static_cast<int16_t>(gen()) : 3);
+    std::vector<Point3> expected = points;
+    const bool lowered = LowerEightPortable(expected.data(), drop);
+    ASSERT_EQ(LowerEight(points.data(), drop), lowered) << "round " << round;
+    ASSERT_EQ(points, expected) << "round " << round;
+  }
+  std::vector<Point3> points(8, Point3{1, 4, 1});
+  EXPECT_TRUE(LowerEightPortable(points.data(), 3));
+  EXPECT_FALSE(LowerEightPortable(points.data(), 1)) << "one comes to 0";
+  EXPECT_EQ(points, std::vector<Point3>(8, Point3{1, 1, 1}));
+}
+
+TEST(SmallQuotient, TruncatesAsIntegerDivisionBelowTwoToThe24) {
+  std::mt19937 gen(6);
+  constexpr int32_t kLimit = (1 << 24) - 1;
+  const int32_t edges[] = {0, 1, -1, 127, -128, 32767, -32768, kLimit, -kLimit};
+  for (int32_t a : edges) {
+    for (int32_t b : edges) {
+      if (b == 0) continue;
+      ASSERT_EQ(SmallQuotient(a, b), a / b) << a << " / " << b;
+    }
+  }
+  for (int i = 0; i < 200000; ++i) {
+    const int32_t b = static_cast<int32_t>(gen() % 65535) - 32767;
+    if (b == 0) continue;
+    // Near a multiple of b, where a rounding up would show.
+    const int32_t q =
+        static_cast<int32_t>(gen() % (2 * (kLimit / std::abs(b)) + 1)) - kLimit / std::abs(b);
+    const int32_t a = std::clamp(q * b + static_cast<int32_t>(gen() % 5) - 2, -kLimit, kLimit);
+    ASSERT_EQ(SmallQuotient(a, b), a / b) << a << " / " << b;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "display/graphics.h"
@@ -216,6 +217,38 @@ TEST_F(SnowDrawing, FlakesTakeTheSkyOrTheLandscapeRule) {
     DrawSnow(&c.view, 1);
     EXPECT_EQ(Pixel(c.x, c.y), c.after) << c.what;
     EXPECT_EQ(Changed(0), c.after != 0) << c.what;
+  }
+}
+
+// A flake drawn the plain way, one after the other.
+void PlainFlake(display::Page& page, const Point3& p) {
+  if (p.z <= 0) return;
+  const auto x = static_cast<int16_t>(int32_t{p.x} * 128 / p.z + 160);
+  const auto y = static_cast<int16_t>(110 - int32_t{p.y} * 128 / p.z);
+  if (x <= 0 || x >= 320) return;
+  const uint16_t offset = display::PixelOffset(x, y);
+  if (y > 75 && y < 200) page[offset] = 31;
+  if (y > 0 && y <= 75) page[offset] = std::max<uint8_t>(page[offset], std::max(32 - p.z / 100, 0));
+}
+
+TEST_F(SnowDrawing, FlakesMatchThePlainDrawingOnRandomViews) {
+  std::mt19937 gen(8);
+  auto expected = std::make_unique<display::Page>();
+  for (int round = 0; round < 40; ++round) {
+    // Few distinct places, so that flakes land on each other's pixels.
+    const int spread = round % 2 ? 40 : 32768;
+    std::vector<Point3> view(1 + gen() % 700);
+    for (Point3& p : view) {
+      p = {static_cast<int16_t>(static_cast<int>(gen() % (2 * spread)) - spread),
+           static_cast<int16_t>(static_cast<int>(gen() % (2 * spread)) - spread),
+           static_cast<int16_t>(static_cast<int>(gen() % 4000) - 300)};
+      if (gen() % 50 == 0) p.z = static_cast<int16_t>(gen());
+    }
+    for (uint8_t& b : display::WorkScreen->bytes) b = static_cast<uint8_t>(gen() % 40);
+    *expected = *display::WorkScreen;
+    for (const Point3& p : view) PlainFlake(*expected, p);
+    DrawSnow(view.data(), static_cast<uint16_t>(view.size()));
+    ASSERT_TRUE(display::WorkScreen->bytes == expected->bytes) << "round " << round;
   }
 }
 

@@ -10,7 +10,10 @@
 #include "parts/sparkle_glow.h"
 
 using parts::sparkle_glow::BlendGlowSprite;
+using parts::sparkle_glow::BlendSixteen;
+using parts::sparkle_glow::BlendSixteenPortable;
 using parts::sparkle_glow::BuildSparkleSprite;
+using parts::sparkle_glow::kGlowCap;
 using parts::sparkle_glow::SparkleSprite;
 
 namespace {
@@ -189,6 +192,24 @@ TEST_F(GlowBlend, MatchesThePlainWalkOnRandomPagesSpritesAndGlows) {
     BlendGlowSprite(sprite.data(), x, y, 32, 32, scale, glow, bank);
     ASSERT_TRUE(std::equal(expected.begin(), expected.end(), page().bytes.begin()))
         << x << " " << y << " " << scale << " " << glow;
+  }
+}
+
+TEST(GlowVector, SixteenAtOnceMatchThePortableBlend) {
+  std::mt19937 gen(9);
+  for (int round = 0; round < 5000; ++round) {
+    uint8_t pixels[16], strengths[16];
+    for (int i = 0; i < 16; ++i) {
+      pixels[i] = static_cast<uint8_t>(gen());
+      strengths[i] = gen() % 4 == 0 ? 0 : static_cast<uint8_t>(gen() % (kGlowCap + 1));
+    }
+    uint8_t expected[16];
+    std::copy(std::begin(pixels), std::end(pixels), expected);
+    const bool landscape = gen() % 2 == 0;
+    const auto bankBase = static_cast<uint8_t>(32 * (gen() % 8));
+    BlendSixteenPortable(expected, strengths, landscape, bankBase);
+    BlendSixteen(pixels, strengths, landscape, bankBase);
+    ASSERT_TRUE(std::equal(std::begin(pixels), std::end(pixels), expected)) << "round " << round;
   }
 }
 

@@ -49,27 +49,70 @@ void FillWrapped(Page& page, uint16_t start, uint16_t length, uint8_t colour) {
   std::memset(page.data(), colour, length - first);
 }
 
-// The 16.16 fixed-point line walk shared by both line primitives. The
-// accumulators are unsigned 32-bit and wrap; the first point lies one step
-// past the start.
-template <typename Plot>
-void WalkLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t maxX, uint32_t maxY,
-              Plot plot) {
+// Ceiling reciprocals 2^48 / n of the short walks' step counts.
+constexpr uint32_t kReciprocalWalks = 1024;
+constexpr auto kWalkReciprocals = [] {
+  std::array<uint64_t, kReciprocalWalks> r{};
+  for (uint64_t n = 1; n < kReciprocalWalks; ++n) r[n] = ((uint64_t{1} << 48) + n - 1) / n;
+  return r;
+}();
+
+// d * 65536 / n truncated toward zero, for |d| < n. A short walk multiplies
+// |d| by the reciprocal in place of the division: with |d| 2^16 n below 2^48
+// the product's top bits are the quotient exactly, and it fits 64 bits.
+int32_t WalkStep(int16_t d, int32_t n) {
+  if (n >= static_cast<int32_t>(kReciprocalWalks)) return static_cast<int32_t>(d * 65536) / n;
+  const auto magnitude = static_cast<uint64_t>(d < 0 ? -int32_t{d} : int32_t{d});
+  const auto q =
+      static_cast<int32_t>((magnitude * kWalkReciprocals[static_cast<uint32_t>(n)]) >> 32);
+  return d < 0 ? -q : q;
+}
+
+// Both ends of one axis at 0 or more and within the bound: then every point of
+// the walk, which lies between them, is.
+bool EndsWithin(int16_t a, int16_t b, uint32_t max) {
+  return a >= 0 && b >= 0 && uint32_t(uint16_t(a)) << 16 <= max &&
+         uint32_t(uint16_t(b)) << 16 <= max;
+}
+
+// The 16.16 fixed-point line walk shared by both line primitives: its start,
+// steps and count. The accumulators are unsigned 32-bit and wrap; the first
+// point lies one step past the start.
+struct Walk {
+  uint32_t x, y, stepX, stepY;
+  int32_t n;
+};
+
+inline __attribute__((always_inline)) Walk StartWalk(int16_t x1, int16_t y1, int16_t x2,
+                                                     int16_t y2) {
   const int16_t dx = static_cast<int16_t>(static_cast<uint16_t>(x2) - static_cast<uint16_t>(x1));
   const int16_t dy = static_cast<int16_t>(static_cast<uint16_t>(y2) - static_cast<uint16_t>(y1));
   const int32_t n =
       std::max(dx < 0 ? -int32_t{dx} : int32_t{dx}, dy < 0 ? -int32_t{dy} : int32_t{dy}) + 1;
-  // dx * 65536 fits 32 bits for every 16-bit dx; the division truncates toward zero.
-  const uint32_t stepX = static_cast<uint32_t>(static_cast<int32_t>(dx * 65536) / n);
-  const uint32_t stepY = static_cast<uint32_t>(static_cast<int32_t>(dy * 65536) / n);
-  uint32_t x = static_cast<uint32_t>(int32_t{x1}) << 16;
-  uint32_t y = static_cast<uint32_t>(int32_t{y1}) << 16;
-  for (int32_t i = 0; i < n; ++i) {
-    x += stepX;
-    y += stepY;
-    if (x <= maxX && y <= maxY) {
-      plot(static_cast<uint16_t>((y >> 16) * 320u + (x >> 16)));
+  return {static_cast<uint32_t>(int32_t{x1}) << 16, static_cast<uint32_t>(int32_t{y1}) << 16,
+          static_cast<uint32_t>(WalkStep(dx, n)), static_cast<uint32_t>(WalkStep(dy, n)), n};
+}
+
+// A walk whose ends lie within the bounds checks no point.
+template <typename Plot>
+void WalkLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t maxX, uint32_t maxY,
+              Plot plot) {
+  const Walk w = StartWalk(x1, y1, x2, y2);
+  uint32_t x = w.x;
+  uint32_t y = w.y;
+  auto at = [&] { return static_cast<uint16_t>((y >> 16) * 320u + (x >> 16)); };
+  if (EndsWithin(x1, x2, maxX) && EndsWithin(y1, y2, maxY)) {
+    for (int32_t i = 0; i < w.n; ++i) {
+      x += w.stepX;
+      y += w.stepY;
+      plot(at());
     }
+    return;
+  }
+  for (int32_t i = 0; i < w.n; ++i) {
+    x += w.stepX;
+    y += w.stepY;
+    if (x <= maxX && y <= maxY) plot(at());
   }
 }
 
@@ -192,6 +235,57 @@ void WalkSquares(const SquareWalk& line) {
   });
 }
 
+// length bytes of colour from p, 2 or more, by stores that overlap in place of
+// a loop: a run of 2 to 15 bytes is two stores of its half-size class.
+void FillRun(uint8_t* p, uint8_t colour, uint32_t length) {
+  if (length >= 16) {
+    std::memset(p, colour, length);
+    return;
+  }
+  const uint64_t pattern = colour * 0x0101010101010101u;
+  auto store = [&](uint32_t bytes) {
+    std::memcpy(p, &pattern, bytes);
+    std::memcpy(p + length - bytes, &pattern, bytes);
+  };
+  if (length >= 8) {
+    store(8);
+  } else if (length >= 4) {
+    store(4);
+  } else {
+    store(2);
+  }
+}
+
+// A line of squares of side 3 or more whose every square lies on the screen,
+// so that nothing wraps: all its bytes have the one colour, so each row gets
+// the union of the squares crossing it, a single run. The walk's rows form an
+// unbroken range and x moves at most one column a step, so a row's run spans
+// from the least to the greatest column of the points whose squares cross it,
+// which are the ends of the points of the rows from side - 1 above it to it.
+void SquareSpans(const Walk& w, uint16_t side, uint8_t colour) {
+  // A point row's columns at its walk's ends; entry 200 takes the other points'
+  // first columns.
+  std::array<int32_t, 201> first, last;
+  uint32_t x = w.x, y = w.y, previous = 200;
+  for (int32_t i = 0; i < w.n; ++i) {
+    x += w.stepX, y += w.stepY;
+    const uint32_t row = y >> 16;
+    first[row != previous ? row : 200] = static_cast<int32_t>(x >> 16);
+    last[row] = static_cast<int32_t>(x >> 16);
+    previous = row;
+  }
+  const uint32_t start = (w.y + w.stepY) >> 16, end = y >> 16;
+  const int32_t top = static_cast<int32_t>(std::min(start, end));
+  const int32_t bottom = static_cast<int32_t>(std::max(start, end));
+  uint8_t* page = WorkScreen->data();
+  for (int32_t row = top; row < bottom + side; ++row) {
+    const int32_t a = std::max(row - side + 1, top), b = std::min(row, bottom);
+    const int32_t left = std::min(std::min(first[a], last[a]), std::min(first[b], last[b]));
+    const int32_t right = std::max(std::max(first[a], last[a]), std::max(first[b], last[b]));
+    FillRun(page + row * 320 + left, colour, static_cast<uint32_t>(right - left + side));
+  }
+}
+
 template <size_t... kSides>
 constexpr auto SquareWalks(std::index_sequence<kSides...>) {
   return std::array<void (*)(const SquareWalk&), sizeof...(kSides)>{
@@ -212,6 +306,11 @@ void DrawThickLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colou
   const uint32_t maxY = uint32_t{static_cast<uint16_t>(200 - size)} << 16;
   const uint16_t side = static_cast<uint16_t>(size);
   const SquareWalk line{shift(x1), shift(y1), shift(x2), shift(y2), maxX, maxY, colour, side};
+  if (side >= 3 && side <= 200 && EndsWithin(line.x1, line.x2, maxX) &&
+      EndsWithin(line.y1, line.y2, maxY)) {
+    SquareSpans(StartWalk(line.x1, line.y1, line.x2, line.y2), side, colour);
+    return;
+  }
   kSquareWalks[side < kSquareWalks.size() ? side : 0](line);
 }
 

@@ -2,6 +2,8 @@
 // perspective drawing as thick lines.
 #include "parts/landscape_tree.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -84,9 +86,20 @@ void AddBranch(TreeBuilder& tree, int32_t i, int32_t m, int32_t j) {
   for (int32_t k = 1; k <= b.twigPairs; ++k) AddTwigPair(tree, b, k);
 }
 
-// Projects a view point to the screen in 32 bits, keeping the low 16 bits.
-int16_t ScreenX(const Point3& p) { return static_cast<int16_t>(int32_t{p.x} * 128 / p.z + 160); }
-int16_t ScreenY(const Point3& p) { return static_cast<int16_t>(110 - int32_t{p.y} * 128 / p.z); }
+// The view points projected to the screen in 32 bits, keeping the low 16
+// bits, in the split order; a lane each, so that it vectorises. Points at
+// depth 0 or less, which the drawing skips, are taken at depth 1.
+struct Projected {
+  std::array<int16_t, 2 * kTreeCapacity> x, y, z;
+};
+
+void ProjectPoints(Projected& p, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const int32_t depth = p.z[i] > 0 ? p.z[i] : 1;
+    p.x[i] = static_cast<int16_t>(point_transforms::SmallQuotient(p.x[i] * 128, depth) + 160);
+    p.y[i] = static_cast<int16_t>(110 - point_transforms::SmallQuotient(p.y[i] * 128, depth));
+  }
+}
 
 }  // namespace
 
@@ -102,17 +115,29 @@ uint16_t BuildTree(TreeSegment* list, SegmentWeight* weights) {
 }
 
 void DrawTree(const TreeSegment* view, const SegmentWeight* weights, uint16_t count) {
-  for (uint16_t n = 0; n < count; ++n) {
-    const Point3& a = view[n].first;
-    const Point3& b = view[n].second;
-    if (a.z <= 3 || b.z <= 3) continue;
-    const int16_t depth = static_cast<int16_t>(a.z + b.z);
-    int32_t shade = 13 - depth / 250;
-    if (shade < 10) shade = 10;
-    const int32_t magnitude = depth < 0 ? -int32_t{depth} : int32_t{depth};
-    const int16_t size = static_cast<int16_t>(weights[n] / magnitude + 1);
-    display::DrawThickLine(ScreenX(a), ScreenY(a), ScreenX(b), ScreenY(b),
-                           static_cast<uint8_t>(shade + 32), size);
+  using point_transforms::SplitIndex;
+  const auto points = static_cast<uint16_t>(2 * std::min(count, kTreeCapacity));
+  Projected p;
+  point_transforms::SplitPoints(SegmentPoints(view), points, p.x.data(), p.y.data(), p.z.data());
+  ProjectPoints(p, (points + 7u) & ~7u);
+  const uint16_t drawn = std::min(count, kTreeCapacity);
+  std::array<int16_t, kTreeCapacity> depths;
+  for (uint16_t n = 0; n < drawn; ++n)
+    depths[n] = static_cast<int16_t>(p.z[SplitIndex(2u * n)] + p.z[SplitIndex(2u * n + 1)]);
+  // Each segment's thickness and shade a lane each, so that it vectorises.
+  std::array<int16_t, kTreeCapacity> sizes;
+  std::array<uint8_t, kTreeCapacity> colours;
+  for (uint32_t n = 0; n < drawn; ++n) {
+    const int32_t depth = depths[n];
+    const int32_t shade = 13 - point_transforms::SmallQuotient(depth, 250);
+    const int32_t magnitude = depth < 0 ? -depth : (depth > 0 ? depth : 1);
+    sizes[n] = static_cast<int16_t>(point_transforms::SmallQuotient(weights[n], magnitude) + 1);
+    colours[n] = static_cast<uint8_t>((shade > 10 ? shade : 10) + 32);
+  }
+  for (uint16_t n = 0; n < drawn; ++n) {
+    const uint32_t a = SplitIndex(2u * n), b = SplitIndex(2u * n + 1);
+    if (p.z[a] <= 3 || p.z[b] <= 3) continue;
+    display::DrawThickLine(p.x[a], p.y[a], p.x[b], p.y[b], colours[n], sizes[n]);
   }
 }
 

@@ -1,6 +1,10 @@
 // The sine table of the point transforms and the two transforms themselves.
 #include "parts/point_transforms.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace parts::point_transforms {
 
 // clang-format off
@@ -118,11 +122,8 @@ void TranslatePoints(const Point3* src, Point3* dst, int16_t count, int16_t dx, 
   }
 }
 
-namespace {
-
-// With az and ax 0 (S = 0, K = -1024) their two turns negate x, y and then
-// y, z exactly: only the turn about the vertical axis is left to work out.
-void TurnAboutVerticalAxis(const Point3* src, Point3* dst, int16_t count, Turn ty) {
+void TurnAboutVerticalAxisPortable(const Point3* src, Point3* dst, int16_t count, int16_t ay) {
+  const Turn ty = LookUp(ay);
   for (int32_t n = 0; n < count; ++n) {
     const int32_t x1 = -int32_t{src[n].x};
     const int32_t y2 = src[n].y;
@@ -133,7 +134,142 @@ void TurnAboutVerticalAxis(const Point3* src, Point3* dst, int16_t count, Turn t
   }
 }
 
+void SplitPointsPortable(const Point3* points, uint16_t count, int16_t* x, int16_t* y, int16_t* z) {
+  const uint32_t rounded = (count + 7u) & ~7u;
+  for (uint32_t i = 0; i < rounded; ++i) {
+    const uint32_t j = SplitIndex(i);
+    const Point3 p = i < count ? points[i] : Point3{0, 0, 0};
+    x[j] = p.x;
+    y[j] = p.y;
+    z[j] = p.z;
+  }
+}
+
+bool LowerEightPortable(Point3* points, int16_t drop) {
+  for (int i = 0; i < 8; ++i) {
+    if (static_cast<int16_t>(points[i].y - drop) <= 0) return false;
+  }
+  for (int i = 0; i < 8; ++i) points[i].y = static_cast<int16_t>(points[i].y - drop);
+  return true;
+}
+
+#if defined(__SSE2__)
+
+namespace {
+
+// Eight points are three vectors of 16-bit lanes, a = x0 y0 z0 x1 y1 z1 x2
+// y2, b = z2 x3 ... and c = ... z7. The lanes 0, 3, 6 of a, 1, 4, 7 of b and
+// 2, 5 of c hold x: together, one vector with point 3 L mod 8 in lane L. y
+// and z come out the same way one and two lanes further on, and are turned
+// back into that order.
+struct EightPoints {
+  __m128i x, y, z;
+};
+
+// p in lanes 0, 3, 6, q in lanes 1, 4, 7 and r in lanes 2, 5.
+__m128i Pick(__m128i p, __m128i q, __m128i r) {
+  const __m128i lanes036 = _mm_setr_epi16(-1, 0, 0, -1, 0, 0, -1, 0);
+  const __m128i lanes147 = _mm_setr_epi16(0, -1, 0, 0, -1, 0, 0, -1);
+  const __m128i lanes25 = _mm_setr_epi16(0, 0, -1, 0, 0, -1, 0, 0);
+  return _mm_or_si128(_mm_or_si128(_mm_and_si128(p, lanes036), _mm_and_si128(q, lanes147)),
+                      _mm_and_si128(r, lanes25));
+}
+
+template <int kLanes>
+__m128i TurnLanesDown(__m128i v) {  // lane L takes lane L + kLanes, mod 8
+  return _mm_or_si128(_mm_srli_si128(v, 2 * kLanes), _mm_slli_si128(v, 16 - 2 * kLanes));
+}
+template <int kLanes>
+__m128i TurnLanesUp(__m128i v) {  // lane L takes lane L - kLanes, mod 8
+  return _mm_or_si128(_mm_slli_si128(v, 2 * kLanes), _mm_srli_si128(v, 16 - 2 * kLanes));
+}
+
+EightPoints LoadEight(const Point3* points) {
+  const auto* p = reinterpret_cast<const __m128i*>(points);
+  const __m128i a = _mm_loadu_si128(p), b = _mm_loadu_si128(p + 1), c = _mm_loadu_si128(p + 2);
+  return {Pick(a, b, c), TurnLanesDown<1>(Pick(c, a, b)), TurnLanesDown<2>(Pick(b, c, a))};
+}
+
+void StoreEight(Point3* points, const EightPoints& e) {
+  const __m128i y = TurnLanesUp<1>(e.y), z = TurnLanesUp<2>(e.z);
+  auto* p = reinterpret_cast<__m128i*>(points);
+  _mm_storeu_si128(p, Pick(e.x, y, z));
+  _mm_storeu_si128(p + 1, Pick(z, e.x, y));
+  _mm_storeu_si128(p + 2, Pick(y, z, e.x));
+}
+
+// The low 16 bits of each 32-bit lane of lo, then of hi.
+__m128i Low16(__m128i lo, __m128i hi) {
+  return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(lo, 16), 16),
+                         _mm_srai_epi32(_mm_slli_epi32(hi, 16), 16));
+}
+
+// (x c1 + z c2) >> 10 for each point, cut to 16 bits; pairs holds c1, c2.
+__m128i Combine(__m128i x, __m128i z, __m128i pairs) {
+  const __m128i lo = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(x, z), pairs), 10);
+  const __m128i hi = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(x, z), pairs), 10);
+  return Low16(lo, hi);
+}
+
 }  // namespace
+
+// x3 = (-x k + z s) >> 10 and z3 = (-x s - z k) >> 10, the negations folded
+// into the factors (|s|, |k| <= 1024, so -k and -s fit 16 bits).
+void TurnAboutVerticalAxis(const Point3* src, Point3* dst, int16_t count, int16_t ay) {
+  const Turn ty = LookUp(ay);
+  const auto s = static_cast<int16_t>(ty.s);
+  const auto ms = static_cast<int16_t>(-ty.s), mk = static_cast<int16_t>(-ty.k);
+  const __m128i forX = _mm_setr_epi16(mk, s, mk, s, mk, s, mk, s);
+  const __m128i forZ = _mm_setr_epi16(ms, mk, ms, mk, ms, mk, ms, mk);
+  int32_t n = 0;
+  for (; n + 8 <= count; n += 8) {
+    const EightPoints p = LoadEight(src + n);
+    StoreEight(dst + n, {Combine(p.x, p.z, forX), p.y, Combine(p.x, p.z, forZ)});
+  }
+  TurnAboutVerticalAxisPortable(src + n, dst + n, static_cast<int16_t>(count - n), ay);
+}
+
+// The y lanes of the three vectors: 1, 4, 7 of the first, 2, 5 of the
+// second, 0, 3, 6 of the third.
+bool LowerEight(Point3* points, int16_t drop) {
+  auto* p = reinterpret_cast<__m128i*>(points);
+  const __m128i d = _mm_set1_epi16(drop), zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+  const __m128i a = _mm_sub_epi16(_mm_loadu_si128(p), Pick(zero, d, zero));
+  const __m128i b = _mm_sub_epi16(_mm_loadu_si128(p + 1), Pick(zero, zero, d));
+  const __m128i c = _mm_sub_epi16(_mm_loadu_si128(p + 2), Pick(d, zero, zero));
+  const __m128i low =
+      Pick(_mm_cmpgt_epi16(one, c), _mm_cmpgt_epi16(one, a), _mm_cmpgt_epi16(one, b));
+  if (_mm_movemask_epi8(low) != 0) return false;
+  _mm_storeu_si128(p, a);
+  _mm_storeu_si128(p + 1, b);
+  _mm_storeu_si128(p + 2, c);
+  return true;
+}
+
+void SplitPoints(const Point3* points, uint16_t count, int16_t* x, int16_t* y, int16_t* z) {
+  uint32_t n = 0;
+  for (; n + 8 <= count; n += 8) {
+    const EightPoints p = LoadEight(points + n);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(x + n), p.x);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y + n), p.y);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(z + n), p.z);
+  }
+  SplitPointsPortable(points + n, static_cast<uint16_t>(count - n), x + n, y + n, z + n);
+}
+
+#else
+
+void TurnAboutVerticalAxis(const Point3* src, Point3* dst, int16_t count, int16_t ay) {
+  TurnAboutVerticalAxisPortable(src, dst, count, ay);
+}
+
+void SplitPoints(const Point3* points, uint16_t count, int16_t* x, int16_t* y, int16_t* z) {
+  SplitPointsPortable(points, count, x, y, z);
+}
+
+bool LowerEight(Point3* points, int16_t drop) { return LowerEightPortable(points, drop); }
+
+#endif
 
 void RotatePoints(const Point3* src, Point3* dst, int16_t count, int16_t ax, int16_t ay,
                   int16_t az) {
@@ -141,7 +277,7 @@ void RotatePoints(const Point3* src, Point3* dst, int16_t count, int16_t ax, int
   const Turn ty = LookUp(ay);
   const Turn tz = LookUp(az);
   if (tx.s == 0 && tx.k == -1024 && tz.s == 0 && tz.k == -1024) {
-    TurnAboutVerticalAxis(src, dst, count, ty);
+    TurnAboutVerticalAxis(src, dst, count, ay);
     return;
   }
   for (int32_t n = 0; n < count; ++n) {

@@ -30,4 +30,33 @@ void TranslatePoints(const Point3* src, Point3* dst, int16_t count, int16_t dx, 
 void RotatePoints(const Point3* src, Point3* dst, int16_t count, int16_t ax, int16_t ay,
                   int16_t az);
 
+// RotatePoints with ax and az 0, whose two turns negate x, y and then y, z
+// exactly: only the turn about the vertical axis is left to work out. On
+// SSE2 eight points go at a time; the portable form is the same arithmetic.
+void TurnAboutVerticalAxis(const Point3* src, Point3* dst, int16_t count, int16_t ay);
+void TurnAboutVerticalAxisPortable(const Point3* src, Point3* dst, int16_t count, int16_t ay);
+
+// Lowers the y of eight points by drop, each wrapping to 16 bits, where none
+// of them comes to 0 or below and returns true; otherwise leaves them as
+// they are and returns false. On SSE2 in three vectors.
+bool LowerEight(Point3* points, int16_t drop);
+bool LowerEightPortable(Point3* points, int16_t drop);
+
+// Points split into three arrays of coordinates, for loops that take the
+// coordinates a lane each. The arrays go in blocks of eight in the order the
+// SSE2 split gives without a shuffle: entry L of a block holds the block's
+// point 3 L mod 8, an order that is its own inverse (SplitIndex). Each array
+// needs room for count rounded up to eight; the entries past count are 0.
+inline uint32_t SplitIndex(uint32_t i) { return (i & ~7u) | ((3u * i) & 7u); }
+void SplitPoints(const Point3* points, uint16_t count, int16_t* x, int16_t* y, int16_t* z);
+void SplitPointsPortable(const Point3* points, uint16_t count, int16_t* x, int16_t* y, int16_t* z);
+
+// a / b truncated toward zero, as 32-bit division gives it, for |a| < 2^24
+// and b other than 0: the correctly rounded single-precision quotient lies
+// nearer to it than 1 / |b| and so never reaches the next integer. Unlike
+// the division, it vectorises.
+inline int32_t SmallQuotient(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<float>(a) / static_cast<float>(b));
+}
+
 }  // namespace parts::point_transforms

@@ -2,6 +2,7 @@
 // in falling snow, with a scrolling panorama, the credits in the opening run
 // and palette fades on rows of the music. This file holds the run and its
 // frame; the scene's pieces are in snow_landscape_scene.cpp.
+#include <cstring>
 #include <memory>
 
 #include "display/graphics.h"
@@ -38,8 +39,15 @@ void RunSnowLandscape(const SnowArguments& arguments, uint32_t (*clock)()) {
     StepAndDrawFrame(arguments, run, *scene, clock());
     display::WaitRetrace();
     display::FlipChanged();
-    display::ClearWorkScreen();
+    ClearForNextFrame();
   }
+  display::ClearWorkScreen();
+}
+
+void ClearForNextFrame() {
+  uint8_t* page = display::WorkScreen->data();
+  std::memset(page, 0, kPanoramaTop * 320u);
+  std::memset(page + display::ScreenBytes, 0, 65536u - display::ScreenBytes);
 }
 
 void StepAndDrawFrame(const SnowArguments& arguments, SnowRun& run, SnowScene& scene,
@@ -56,7 +64,7 @@ void StepAndDrawFrame(const SnowArguments& arguments, SnowRun& run, SnowScene& s
   credit_lines::DrawCreditLine(credit);
   DrawSnow(scene.flakeView.data(), kFlakeCount);
   landscape_tree::DrawTree(scene.treeView.data(), scene.weights.data(), scene.segmentCount);
-  DrawLights(scene.lights.data(), scene.sprite.data(), GlowLevel);
+  DrawPreparedLights(scene.lights.data(), GlowFor(scene, GlowLevel));
   FallSnow(scene.flakes.data(), kFlakeCount);
   run.sceneTime += 3;
 }

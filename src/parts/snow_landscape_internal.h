@@ -65,6 +65,8 @@ inline constexpr uint16_t kPanoramaRows = 70;
 inline constexpr uint16_t kGroundTop = 140;
 inline constexpr uint8_t kGroundColour = 24;
 
+inline constexpr int32_t kNoGlowPrepared = INT32_MIN;
+
 // Everything a run builds at its start and releases at its end.
 struct SnowScene {
   // The flakes' world positions: x and z across the ground, y upward, the
@@ -78,11 +80,13 @@ struct SnowScene {
   std::array<int16_t, kLightCount> lightPhase;
   std::array<Point3, kLightCount> lights;  // recomputed every frame, then turned in place
   SparkleSprite sprite;
+  sparkle_glow::GlowSprite glow;  // the sprite prepared for the glow level preparedGlow
+  int32_t preparedGlow;
   std::array<uint8_t, kPaletteBytes> palette;  // 6-bit DAC values
 };
 
 // The sprite, then the flakes, the tree and the light phases, with their
-// Random draws in this order.
+// Random draws in this order; no glow prepared yet.
 void BuildSnowScene(SnowScene& scene);
 
 // The camera of a frame; yaw in 1024ths of a turn (plus 1024).
@@ -114,7 +118,11 @@ void ViewScene(SnowScene& scene, const Camera& camera, int32_t sceneTime);
 
 void DrawPanorama(const uint8_t* picture, int16_t yaw);
 void DrawSnow(const Point3* view, uint16_t count);
+// The scene's sprite prepared for the glow level, prepared again only when
+// the level changes.
+const sparkle_glow::GlowSprite& GlowFor(SnowScene& scene, int16_t glow);
 void DrawLights(const Point3* view, const uint8_t* sprite, int16_t glow);
+void DrawPreparedLights(const Point3* view, const sparkle_glow::GlowSprite& prepared);
 // Every flake falls 3 units; one that reaches the ground starts again at the top.
 void FallSnow(Point3* flakes, uint16_t count);
 
@@ -123,6 +131,11 @@ void FallSnow(Point3* flakes, uint16_t count);
 // whole scene drawn into WorkScreen, and the snow's fall.
 void StepAndDrawFrame(const SnowArguments& arguments, SnowRun& run, SnowScene& scene,
                       uint32_t musicTime);
+
+// After a frame is shown: clears the page where the next frame does not draw
+// over every byte first thing, the sky above the panorama and the bytes past
+// the screen. The run clears the whole page once it ends.
+void ClearForNextFrame();
 
 // A whole run on the given clock: the part procedure on MusicTime.
 void RunSnowLandscape(const SnowArguments& arguments, uint32_t (*clock)());

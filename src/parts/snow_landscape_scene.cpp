@@ -1,6 +1,8 @@
 // The scene of the snow landscape: the flakes, the tree and the lights that
 // one run builds, the camera that circles the tree, and the pieces of a frame
 // that draw them.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -14,6 +16,7 @@ namespace parts::snow_landscape {
 namespace {
 
 using point_transforms::RotatePoints;
+using point_transforms::SmallQuotient;
 using point_transforms::TranslatePoints;
 
 constexpr double kPi = std::numbers::pi;
@@ -55,16 +58,57 @@ Projected Project(const Point3& p, int32_t horizon) {
           static_cast<int16_t>(horizon - int32_t{p.y} * 128 / p.z)};
 }
 
-void DrawFlake(const Point3& p) {
-  const Projected s = Project(p, 110);
-  if (s.x <= 0 || s.x >= 320) return;
-  if (s.y > 75 && s.y < 200) {
-    display::PutPixel(s.x, s.y, 31);
-  } else if (s.y > 0 && s.y <= 75) {
-    int32_t level = 32 - p.z / 100;
-    if (level < 0) level = 0;
-    if (display::GetPixel(s.x, s.y) < level)
-      display::PutPixel(s.x, s.y, static_cast<uint8_t>(level));
+// Where and how a batch of flakes lands, from their split coordinates: a
+// flake on the screen between rows 76 and 199 sets its pixel to 31 (keep 0),
+// one on rows 1 to 75 raises it to its level 32 - z / 100, at least 0 (keep
+// 255). One elsewhere or behind the camera rewrites a byte of the page past
+// the screen as it is (colour 0, keep 255), a byte of its own, so that no
+// chain of stores and loads through one address forms. A lane each, so that
+// it vectorises.
+constexpr uint16_t kFlakeBatch = 256;
+static_assert(display::ScreenBytes + kFlakeBatch <= 65536);
+struct FlakeMarks {
+  std::array<uint16_t, kFlakeBatch> offset;
+  std::array<uint8_t, kFlakeBatch> colour;
+  std::array<uint8_t, kFlakeBatch> keep;
+};
+
+void MarkFlakes(const int16_t* __restrict x, const int16_t* __restrict y,
+                const int16_t* __restrict z, uint32_t count, FlakeMarks& marks) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const int32_t depth = z[i] > 0 ? z[i] : 1;
+    const auto sx = static_cast<int16_t>(SmallQuotient(x[i] * 128, depth) + 160);
+    const auto sy = static_cast<int16_t>(110 - SmallQuotient(y[i] * 128, depth));
+    const bool across = (z[i] > 0) & (sx > 0) & (sx < 320);
+    const bool landscape = across & (sy > 75) & (sy < 200);
+    const bool sky = across & (sy > 0) & (sy <= 75);
+    const auto level = static_cast<int16_t>(std::max(32 - z[i] / 100, 0));
+    const auto unseen = static_cast<uint16_t>(display::ScreenBytes + i);
+    marks.offset[i] = (landscape | sky) ? static_cast<uint16_t>(sy * 320 + sx) : unseen;
+    marks.colour[i] = landscape ? 31 : sky ? static_cast<uint8_t>(level) : 0;
+    marks.keep[i] = landscape ? 0 : 255;
+  }
+}
+
+// The marks in the flakes' order, each a raise of its pixel to the colour
+// over the kept bits, without a branch.
+void PlotFlakes(const FlakeMarks& marks, uint32_t count) {
+  uint8_t* page = display::WorkScreen->data();
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t j = point_transforms::SplitIndex(i);
+    uint8_t& pixel = page[marks.offset[j]];
+    pixel = std::max<uint8_t>(pixel & marks.keep[j], marks.colour[j]);
+  }
+}
+
+void FallOneByOne(Point3* flakes, uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i) {
+    Point3& flake = flakes[i];
+    flake.y = static_cast<int16_t>(flake.y - 3);
+    if (flake.y <= 0) {
+      PlaceFlakeAcross(flake);
+      flake.y = 2000;
+    }
   }
 }
 
@@ -78,6 +122,7 @@ void BuildSnowScene(SnowScene& scene) {
   }
   scene.segmentCount = landscape_tree::BuildTree(scene.tree.data(), scene.weights.data());
   for (int16_t& phase : scene.lightPhase) phase = static_cast<int16_t>(driver::Random(32767));
+  scene.preparedGlow = kNoGlowPrepared;
 }
 
 int16_t FaceTree(int16_t cx, int16_t cz, int16_t previousYaw) {
@@ -110,6 +155,21 @@ Camera PlaceCamera(int32_t sceneTime, uint16_t key, int16_t previousYaw) {
   return camera;
 }
 
+namespace {
+
+// sin(index) of a light's height swing, for the scene's lights worked out once.
+double Swing(int32_t index) {
+  static const std::array<double, kLightCount> kSwings = [] {
+    std::array<double, kLightCount> swings{};
+    for (uint16_t i = 0; i < kLightCount; ++i) swings[i] = std::sin(static_cast<double>(i));
+    return swings;
+  }();
+  if (index >= 0 && index < kLightCount) return kSwings[static_cast<uint32_t>(index)];
+  return std::sin(static_cast<double>(index));
+}
+
+}  // namespace
+
 Point3 LightPosition(int16_t phase, int32_t index, int32_t sceneTime) {
   const int32_t p = phase;
   const int32_t P = static_cast<int16_t>(5 * p);
@@ -120,9 +180,8 @@ Point3 LightPosition(int16_t phase, int32_t index, int32_t sceneTime) {
   Point3 light;
   light.x = Round16(std::sin((P + t) / 100.0) * 200);
   light.z = Round16(std::cos((P + kt / 5.0) / 100.0) * 200);
-  light.y = Round16(std::cos((Q + kt / 4.0) * (k / 5.0 + 1.07) / 100) *
-                        (std::sin(static_cast<double>(index)) * 100 + 100) +
-                    200);
+  light.y =
+      Round16(std::cos((Q + kt / 4.0) * (k / 5.0 + 1.07) / 100) * (Swing(index) * 100 + 100) + 200);
   return light;
 }
 
@@ -173,16 +232,37 @@ void DrawPanorama(const uint8_t* picture, int16_t yaw) {
       std::memcpy(line + first, row, 320 - first);
     }
   }
-  for (int16_t y = kGroundTop; y < 200; ++y) display::FillSpan(0, y, 320, kGroundColour);
+  display::FillSpan(0, kGroundTop, (200 - kGroundTop) * 320u, kGroundColour);
 }
 
 void DrawSnow(const Point3* view, uint16_t count) {
-  for (uint16_t i = 0; i < count; ++i) {
-    if (view[i].z > 0) DrawFlake(view[i]);
+  std::array<int16_t, kFlakeBatch> x, y, z;
+  FlakeMarks marks;
+  for (uint32_t start = 0; start < count; start += kFlakeBatch) {
+    const auto n = static_cast<uint16_t>(std::min<uint32_t>(kFlakeBatch, count - start));
+    point_transforms::SplitPoints(view + start, n, x.data(), y.data(), z.data());
+    MarkFlakes(x.data(), y.data(), z.data(), (n + 7u) & ~7u, marks);
+    PlotFlakes(marks, n);
   }
 }
 
+const sparkle_glow::GlowSprite& GlowFor(SnowScene& scene, int16_t glow) {
+  if (scene.preparedGlow != glow) {
+    sparkle_glow::PrepareGlow(scene.sprite.data(), sparkle_glow::kSparkleSide,
+                              sparkle_glow::kSparkleSide, glow, scene.glow);
+    scene.preparedGlow = glow;
+  }
+  return scene.glow;
+}
+
 void DrawLights(const Point3* view, const uint8_t* sprite, int16_t glow) {
+  sparkle_glow::GlowSprite prepared;
+  sparkle_glow::PrepareGlow(sprite, sparkle_glow::kSparkleSide, sparkle_glow::kSparkleSide, glow,
+                            prepared);
+  DrawPreparedLights(view, prepared);
+}
+
+void DrawPreparedLights(const Point3* view, const sparkle_glow::GlowSprite& prepared) {
   for (uint16_t i = 0; i < kLightCount; ++i) {
     const Point3& p = view[i];
     if (p.z <= 0) continue;
@@ -190,22 +270,21 @@ void DrawLights(const Point3* view, const uint8_t* sprite, int16_t glow) {
     if (s.x <= 10 || s.x >= 310 || s.y <= 10 || s.y >= 190) continue;
     const int16_t size = LightScale(p.z);
     const int16_t off = static_cast<int16_t>(size * 32 / 256);
-    sparkle_glow::BlendGlowSprite(sprite, static_cast<int16_t>(s.x - off),
-                                  static_cast<int16_t>(s.y - off), sparkle_glow::kSparkleSide,
-                                  sparkle_glow::kSparkleSide, size, glow,
-                                  static_cast<int16_t>((i & 3) + 1));
+    sparkle_glow::BlendGlow(prepared, static_cast<int16_t>(s.x - off),
+                            static_cast<int16_t>(s.y - off), size,
+                            static_cast<int16_t>((i & 3) + 1));
   }
 }
 
+// Eight flakes at a time where none of them reaches the ground, one after
+// the other in a group where one does, so that the new places take their
+// Random draws in the flakes' order.
 void FallSnow(Point3* flakes, uint16_t count) {
-  for (uint16_t i = 0; i < count; ++i) {
-    Point3& flake = flakes[i];
-    flake.y = static_cast<int16_t>(flake.y - 3);
-    if (flake.y <= 0) {
-      PlaceFlakeAcross(flake);
-      flake.y = 2000;
-    }
+  uint16_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    if (!point_transforms::LowerEight(flakes + i, 3)) FallOneByOne(flakes + i, 8);
   }
+  FallOneByOne(flakes + i, static_cast<uint16_t>(count - i));
 }
 
 }  // namespace parts::snow_landscape

@@ -2,9 +2,12 @@
 #include "parts/sparkle_glow.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "display/graphics.h"
 
@@ -22,78 +25,121 @@ uint8_t CoreValue(int32_t row, int32_t column) {
 // Rows at or below row 77 over the landscape take the inverted rule.
 constexpr uint16_t kLandscapeOffset = 24640;
 
-// The least source value the glow changes a pixel under: from there on
-// (v + glow - 1024) >> 1 is positive, as long as the 16-bit sum cannot wrap.
-// 0 where the walk must try every pixel.
-int32_t GlowThreshold(int16_t glow) { return glow < -31744 ? 0 : std::max(1026 - glow, 0); }
-
-// The destination columns k of a row whose source columns (k * xstep) >> 16
-// lie between the row's first and last source values at the threshold or
-// above; empty where there are none.
-struct ColumnRange {
-  uint32_t begin, end;
-};
-
-// Eight source values at once: the top bit of each byte set where the value
-// is at the threshold or above. A byte's low seven bits plus the constant
-// stay below 256, so no carry crosses into the next byte.
-uint64_t AtOrAbove(uint64_t eight, int32_t threshold) {
-  constexpr uint64_t kOnes = 0x0101010101010101u, kLow7 = 0x7F * kOnes, kTop = 0x80 * kOnes;
-  const uint64_t low = eight & kLow7;
-  const auto t = static_cast<uint64_t>(threshold);
-  if (threshold <= 128) return ((low + (128 - t) * kOnes) | eight) & kTop;
-  return (low + (256 - t) * kOnes) & eight & kTop;
+// What the glow adds to a level over a source value v: (v + glow - 1024) >> 1
+// in 16 bits, 0 where that is not positive, capped where more changes nothing
+// (a level plus kGlowCap is past 62, the inverted rule's 45 too).
+uint8_t Strength(uint8_t v, int16_t glow) {
+  const auto a = static_cast<int16_t>(static_cast<int16_t>(v + glow - 1024) >> 1);
+  if (a <= 0) return 0;
+  return static_cast<uint8_t>(std::min<int16_t>(a, kGlowCap));
 }
 
-// The first and the last flagged byte of eight, in memory order.
-constexpr bool kLittle = std::endian::native == std::endian::little;
-uint32_t FirstFlagged(uint64_t f) {
-  return static_cast<uint32_t>(kLittle ? std::countr_zero(f) / 8 : std::countl_zero(f) / 8);
-}
-uint32_t LastFlagged(uint64_t f) {
-  return 7u - static_cast<uint32_t>(kLittle ? std::countl_zero(f) / 8 : std::countr_zero(f) / 8);
+// The new byte of a pixel d under strength a: d itself where a is 0, or where
+// d holds a glow of bank 1 or 2 brighter than the new one. invertedBelow is 32
+// over the landscape, where d - 1 below it takes the inverted rule, else 0.
+// Written without a branch, so that its loops vectorise.
+inline uint8_t BlendPixel(uint8_t d, uint8_t a, uint8_t invertedBelow, uint8_t bankBase) {
+  const uint8_t level = d & 31u;
+  const auto s = static_cast<uint8_t>(level + a);  // at most 95
+  const uint8_t additive = std::min<uint8_t>(s >> 1, 31);
+  // max(112 - 2s, 22) >> 1, capped at 31
+  const uint8_t inverted = std::min<uint8_t>(s < 45 ? static_cast<uint8_t>(56 - s) : 11, 31);
+  const uint8_t r = static_cast<uint8_t>(d - 1) < invertedBelow ? inverted : additive;
+  const bool brighter = static_cast<uint8_t>(d - 32) < 96 && r < level;
+  return a == 0 || brighter ? d : static_cast<uint8_t>(r + bankBase);
 }
 
-ColumnRange GlowingColumns(const uint8_t* source, uint32_t width, int32_t threshold, uint32_t xstep,
-                           uint32_t dw) {
-  int64_t first = -1, last = -1;
-  uint32_t j = 0;
-  for (; j + 8 <= width; j += 8) {
-    uint64_t eight;
-    std::memcpy(&eight, source + j, 8);
-    const uint64_t f = AtOrAbove(eight, threshold);
-    if (f == 0) continue;
-    if (first < 0) first = j + FirstFlagged(f);
-    last = j + LastFlagged(f);
-  }
-  for (; j < width; ++j) {
-    if (source[j] < threshold) continue;
-    if (first < 0) first = j;
-    last = j;
-  }
-  if (first < 0) return {0, 0};
-  const auto below = [xstep](uint64_t column) {  // the least k with k * xstep >= column << 16
-    return static_cast<uint32_t>(((column << 16) + xstep - 1) / xstep);
+uint8_t InvertedBelow(uint32_t offset) { return offset >= kLandscapeOffset ? 32 : 0; }
+
+// n contiguous pixels under strengths a, all on one side of the landscape's
+// first offset.
+void BlendPixels(uint8_t* __restrict pixels, const uint8_t* __restrict a, uint32_t n,
+                 uint8_t invertedBelow, uint8_t bankBase) {
+  for (uint32_t i = 0; i < n; ++i) pixels[i] = BlendPixel(pixels[i], a[i], invertedBelow, bankBase);
+}
+
+}  // namespace
+
+void BlendSixteenPortable(uint8_t* pixels, const uint8_t* a, bool landscape, uint8_t bankBase) {
+  BlendPixels(pixels, a, 16, landscape ? 32 : 0, bankBase);
+}
+
+#if defined(__SSE2__)
+
+// BlendPixel on sixteen lanes; unsigned x < c is min(x, c - 1) == x. Inlined
+// into the rows' loop.
+inline __attribute__((always_inline)) void BlendVector(uint8_t* pixels, const uint8_t* a,
+                                                       bool landscape, uint8_t bankBase) {
+  const auto bytes = [](int v) { return _mm_set1_epi8(static_cast<char>(v)); };
+  const auto below = [](__m128i x, __m128i highest) {
+    return _mm_cmpeq_epi8(_mm_min_epu8(x, highest), x);
   };
-  return {below(static_cast<uint64_t>(first)),
-          std::min(below(static_cast<uint64_t>(last) + 1), dw)};
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+  const __m128i strength = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i level = _mm_and_si128(d, bytes(31));
+  const __m128i s = _mm_add_epi8(level, strength);
+  const __m128i additive =
+      _mm_min_epu8(_mm_and_si128(_mm_srli_epi16(s, 1), bytes(0x7F)), bytes(31));
+  const __m128i inverted =
+      _mm_min_epu8(_mm_max_epu8(_mm_subs_epu8(bytes(56), s), bytes(11)), bytes(31));
+  const __m128i invert =
+      landscape ? below(_mm_sub_epi8(d, bytes(1)), bytes(31)) : _mm_setzero_si128();
+  const __m128i r =
+      _mm_or_si128(_mm_and_si128(invert, inverted), _mm_andnot_si128(invert, additive));
+  const __m128i glowBank = below(_mm_sub_epi8(d, bytes(32)), bytes(95));
+  const __m128i atLeastLevel = _mm_cmpeq_epi8(_mm_max_epu8(r, level), r);
+  const __m128i keep = _mm_or_si128(_mm_cmpeq_epi8(strength, _mm_setzero_si128()),
+                                    _mm_andnot_si128(atLeastLevel, glowBank));
+  const __m128i drawn = _mm_add_epi8(r, bytes(bankBase));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels),
+                   _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, drawn)));
 }
 
-// The new byte for a source value v over the destination byte d, or d itself
-// where the glow leaves the pixel alone.
-uint8_t BlendPixel(uint8_t v, uint8_t d, uint16_t offset, int16_t glow, int16_t bank) {
-  const int16_t a = static_cast<int16_t>(static_cast<int16_t>(v + glow - 1024) >> 1);
-  if (a <= 0) return d;
-  const int16_t level = static_cast<int16_t>(d & 31);
-  int16_t s = static_cast<int16_t>(level + a);
-  if (offset >= kLandscapeOffset && d >= 1 && d <= 32) {
-    s = static_cast<int16_t>(112 - 2 * s);
-    if (s < 22) s = 22;
+#else
+
+inline void BlendVector(uint8_t* pixels, const uint8_t* a, bool landscape, uint8_t bankBase) {
+  BlendSixteenPortable(pixels, a, landscape, bankBase);
+}
+
+#endif
+
+void BlendSixteen(uint8_t* pixels, const uint8_t* a, bool landscape, uint8_t bankBase) {
+  BlendVector(pixels, a, landscape, bankBase);
+}
+
+namespace {
+
+// n pixels from offset on, through the page's end to its start. The strengths
+// past n, up to the next multiple of 16, are 0: where the row stays on one
+// side of the landscape's first offset and inside the page, it is blended in
+// whole vectors, the pixels past n keeping their bytes. Otherwise it goes in
+// exact pieces that lie on one side.
+void BlendRow(display::Page& page, uint16_t offset, const uint8_t* a, uint32_t n,
+              uint8_t bankBase) {
+  const uint32_t padded = (n + 15u) & ~15u;
+  const bool oneSide = offset >= kLandscapeOffset || offset + n <= kLandscapeOffset;
+  if (oneSide && offset + padded <= 65536u) {
+    for (uint32_t i = 0; i < padded; i += 16) {
+      BlendVector(page.data() + offset + i, a + i, offset >= kLandscapeOffset, bankBase);
+    }
+    return;
   }
-  s = static_cast<int16_t>(s >> 1);
-  if (s > 31) s = 31;
-  if (d >= 32 && d <= 127 && s < level) return d;
-  return static_cast<uint8_t>(s + 32 * bank);
+  while (n > 0) {
+    const uint32_t room = offset >= kLandscapeOffset ? 65536u - offset : kLandscapeOffset - offset;
+    const uint32_t piece = std::min(n, room);
+    BlendPixels(page.data() + offset, a, piece, InvertedBelow(offset), bankBase);
+    offset = static_cast<uint16_t>(offset + piece);
+    a += piece;
+    n -= piece;
+  }
+}
+
+// The least destination column k whose source column (k * xstep) >> 16 is c
+// or more: (c * scale) >> 8 is never above it and at most a step or two below.
+uint32_t FirstShowing(uint32_t c, uint32_t scale, uint32_t xstep) {
+  uint32_t k = (c * scale) >> 8;
+  while (k * xstep < c << 16) ++k;
+  return k;
 }
 
 }  // namespace
@@ -112,36 +158,100 @@ void BuildSparkleSprite(uint8_t* sprite) {
   }
 }
 
-void BlendGlowSprite(const uint8_t* sprite, int16_t x, int16_t y, int16_t width, int16_t height,
-                     int16_t scale, int16_t glow, int16_t bank) {
-  display::Page& page = *display::WorkScreen;
-  const uint32_t dw = (static_cast<uint32_t>(width) * static_cast<uint32_t>(scale)) >> 8;
-  const uint32_t dh = (static_cast<uint32_t>(height) * static_cast<uint32_t>(scale)) >> 8;
-  const uint32_t xstep = (1u << 24) / static_cast<uint32_t>(scale);
-  const uint32_t ystep = (255u << 16) / static_cast<uint32_t>(scale);
-  uint16_t rowStart = display::PixelOffset(x, y);
+void PrepareGlow(const uint8_t* sprite, int16_t width, int16_t height, int16_t glow,
+                 GlowSprite& prepared) {
+  prepared.width = width;
+  prepared.height = height;
+  const int32_t pixels = width * height;
+  for (int32_t i = 0; i < pixels; ++i) prepared.strength[i] = Strength(sprite[i], glow);
+  for (int32_t r = 0; r < height; ++r) {
+    int16_t first = -1, last = -1;
+    for (int16_t c = static_cast<int16_t>(width - 1); c >= 0; --c) {
+      const bool glows = prepared.strength[r * width + c] != 0;
+      first = glows ? c : first;
+      last = glows && last < 0 ? c : last;
+    }
+    prepared.first[r] = first;
+    prepared.last[r] = last;
+  }
+}
+
+namespace {
+
+// One drawing's source rows scaled to its destination columns: for each row
+// it shows, the columns between the first and last glowing source pixels and
+// their strengths, 16 zeros after them. Every row is gathered before any is
+// blended, so that the blend's vector loads do not wait on the gather's byte
+// stores.
+struct ScaledRows {
+  std::array<uint16_t, kSparkleSide> begin, end;
+  std::array<const uint8_t*, kSparkleSide> strengths;  // from column begin on
+  std::array<uint8_t, kSparkleSide*(256 + 16)> bytes;
+};
+
+// The drawing's size and steps in 16.16.
+struct Scaling {
+  uint32_t dw, dh, scale, xstep, ystep;
+};
+
+void ScaleRows(const GlowSprite& prepared, const Scaling& g, ScaledRows& rows) {
+  const auto width = static_cast<uint32_t>(prepared.width);
+  uint8_t* cursor = rows.bytes.data();
+  uint32_t shownRow = UINT32_MAX;
   uint32_t sourceRow = 0;  // 16.16, carried from row to row
-  const int32_t threshold = GlowThreshold(glow);
-  if (threshold > 255) return;
-  uint32_t rangeRow = UINT32_MAX;
-  ColumnRange range{0, 0};
+  for (uint32_t r = 0; r < g.dh; ++r, sourceRow += g.ystep) {
+    if (sourceRow >> 16 == shownRow) continue;
+    shownRow = sourceRow >> 16;
+    const int16_t first = prepared.first[shownRow];
+    uint32_t begin = 0, end = 0;
+    if (first >= 0) {
+      const auto last = static_cast<uint32_t>(prepared.last[shownRow]);
+      begin = FirstShowing(static_cast<uint32_t>(first), g.scale, g.xstep);
+      end = std::min(FirstShowing(last + 1, g.scale, g.xstep), g.dw);
+    }
+    const uint8_t* row = prepared.strength.data() + shownRow * width;
+    uint32_t sourceColumn = begin * g.xstep;  // 16.16
+    for (uint32_t k = begin; k < end; ++k, sourceColumn += g.xstep) {
+      cursor[k - begin] = row[sourceColumn >> 16];
+    }
+    std::memset(cursor + (end - begin), 0, 16);
+    rows.begin[shownRow] = static_cast<uint16_t>(begin);
+    rows.end[shownRow] = static_cast<uint16_t>(end);
+    rows.strengths[shownRow] = cursor;
+    cursor += end - begin + 16;
+  }
+}
+
+}  // namespace
+
+void BlendGlow(const GlowSprite& prepared, int16_t x, int16_t y, int16_t scale, int16_t bank) {
+  display::Page& page = *display::WorkScreen;
+  Scaling g;
+  g.scale = static_cast<uint32_t>(scale);
+  g.dw = (static_cast<uint32_t>(prepared.width) * g.scale) >> 8;
+  g.dh = (static_cast<uint32_t>(prepared.height) * g.scale) >> 8;
+  g.xstep = (1u << 24) / g.scale;
+  g.ystep = (255u << 16) / g.scale;
+  const auto bankBase = static_cast<uint8_t>(32 * bank);
+  ScaledRows rows;
+  ScaleRows(prepared, g, rows);
+  uint16_t rowStart = display::PixelOffset(x, y);
+  uint32_t sourceRow = 0;
   // Only the columns between a row's first and last glowing source pixels
   // are walked: every other pixel keeps its byte.
-  for (uint32_t r = 0; r < dh; ++r) {
-    const uint8_t* source = sprite + (sourceRow >> 16) * static_cast<uint32_t>(width);
-    if (sourceRow >> 16 != rangeRow) {
-      rangeRow = sourceRow >> 16;
-      range = GlowingColumns(source, static_cast<uint32_t>(width), threshold, xstep, dw);
-    }
-    uint32_t sourceColumn = range.begin * xstep;  // 16.16, from 0 on every row
-    for (uint32_t k = range.begin; k < range.end; ++k) {
-      const uint16_t offset = static_cast<uint16_t>(rowStart + k);
-      page[offset] = BlendPixel(source[sourceColumn >> 16], page[offset], offset, glow, bank);
-      sourceColumn += xstep;
-    }
-    sourceRow += ystep;
+  for (uint32_t r = 0; r < g.dh; ++r, sourceRow += g.ystep) {
+    const uint32_t shown = sourceRow >> 16;
+    BlendRow(page, static_cast<uint16_t>(rowStart + rows.begin[shown]), rows.strengths[shown],
+             static_cast<uint32_t>(rows.end[shown] - rows.begin[shown]), bankBase);
     rowStart = static_cast<uint16_t>(rowStart + 320u);
   }
+}
+
+void BlendGlowSprite(const uint8_t* sprite, int16_t x, int16_t y, int16_t width, int16_t height,
+                     int16_t scale, int16_t glow, int16_t bank) {
+  GlowSprite prepared;
+  PrepareGlow(sprite, width, height, glow, prepared);
+  BlendGlow(prepared, x, y, scale, bank);
 }
 
 }  // namespace parts::sparkle_glow

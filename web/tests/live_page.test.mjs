@@ -29,17 +29,23 @@ async function recordFrames(page) {
     window.drawnFrames = [];
     const put = CanvasRenderingContext2D.prototype.putImageData;
     CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+      // The loading dialog's grey box covers this area. The page shows only
+      // the newest picture at each display refresh, and the box stays at its
+      // full grey for a retrace or two before it fades, so any one grey level
+      // counts: the share of the area's most common grey.
       let dialogGrey = 0;
       if (image.width === 720 && image.height === 400) {
-        let grey = 0, all = 0;
+        const greys = new Map();
+        let all = 0;
         for (let y = 5 * 16; y < 12 * 16; y += 4) {
           for (let x = 26 * 9; x < 57 * 9; x += 3) {
             const i = (y * 720 + x) * 4;
+            const [r, g, b] = [image.data[i], image.data[i + 1], image.data[i + 2]];
             all++;
-            if (image.data[i] === 170 && image.data[i + 1] === 170 && image.data[i + 2] === 170) grey++;
+            if (r === g && g === b && r > 0) greys.set(r, (greys.get(r) ?? 0) + 1);
           }
         }
-        dialogGrey = grey / all;
+        dialogGrey = Math.max(0, ...greys.values()) / all;
       }
       window.drawnFrames.push({ width: image.width, height: image.height, dialogGrey });
       return put.call(this, image, ...rest);

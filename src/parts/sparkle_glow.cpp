@@ -134,14 +134,6 @@ void BlendRow(display::Page& page, uint16_t offset, const uint8_t* a, uint32_t n
   }
 }
 
-// The least destination column k whose source column (k * xstep) >> 16 is c
-// or more: (c * scale) >> 8 is never above it and at most a step or two below.
-uint32_t FirstShowing(uint32_t c, uint32_t scale, uint32_t xstep) {
-  uint32_t k = (c * scale) >> 8;
-  while (k * xstep < c << 16) ++k;
-  return k;
-}
-
 }  // namespace
 
 void BuildSparkleSprite(uint8_t* sprite) {
@@ -194,8 +186,21 @@ struct Scaling {
   uint32_t dw, dh, scale, xstep, ystep;
 };
 
+// For each source column c up to width, the least destination column k whose
+// source column (k * xstep) >> 16 is c or more.
+using FirstShowing = std::array<uint32_t, kSparkleSide + 1>;
+void FindFirstShowing(uint32_t width, uint32_t xstep, FirstShowing& showing) {
+  uint32_t k = 0;
+  for (uint32_t c = 0; c <= width; ++c) {
+    while (k * xstep < c << 16) ++k;
+    showing[c] = k;
+  }
+}
+
 void ScaleRows(const GlowSprite& prepared, const Scaling& g, ScaledRows& rows) {
   const auto width = static_cast<uint32_t>(prepared.width);
+  FirstShowing showing;
+  FindFirstShowing(width, g.xstep, showing);
   uint8_t* cursor = rows.bytes.data();
   uint32_t shownRow = UINT32_MAX;
   uint32_t sourceRow = 0;  // 16.16, carried from row to row
@@ -206,8 +211,8 @@ void ScaleRows(const GlowSprite& prepared, const Scaling& g, ScaledRows& rows) {
     uint32_t begin = 0, end = 0;
     if (first >= 0) {
       const auto last = static_cast<uint32_t>(prepared.last[shownRow]);
-      begin = FirstShowing(static_cast<uint32_t>(first), g.scale, g.xstep);
-      end = std::min(FirstShowing(last + 1, g.scale, g.xstep), g.dw);
+      begin = showing[static_cast<uint32_t>(first)];
+      end = std::min(showing[last + 1], g.dw);
     }
     const uint8_t* row = prepared.strength.data() + shownRow * width;
     uint32_t sourceColumn = begin * g.xstep;  // 16.16

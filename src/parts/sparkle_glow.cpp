@@ -187,20 +187,23 @@ struct Scaling {
 };
 
 // For each source column c up to width, the least destination column k whose
-// source column (k * xstep) >> 16 is c or more.
-using FirstShowing = std::array<uint32_t, kSparkleSide + 1>;
-void FindFirstShowing(uint32_t width, uint32_t xstep, FirstShowing& showing) {
-  uint32_t k = 0;
+// source column (k * xstep) >> 16 is c or more: (c * scale) >> 8 is never
+// above it and at most two below it for every width and scale BlendGlow takes.
+struct ColumnMap {
+  std::array<uint32_t, kSparkleSide + 1> firstShowing;
+};
+
+void MapColumns(const Scaling& g, uint32_t width, ColumnMap& map) {
   for (uint32_t c = 0; c <= width; ++c) {
-    while (k * xstep < c << 16) ++k;
-    showing[c] = k;
+    const uint32_t k = (c * g.scale) >> 8;
+    map.firstShowing[c] = k + (k * g.xstep < c << 16) + ((k + 1) * g.xstep < c << 16);
   }
 }
 
 void ScaleRows(const GlowSprite& prepared, const Scaling& g, ScaledRows& rows) {
   const auto width = static_cast<uint32_t>(prepared.width);
-  FirstShowing showing;
-  FindFirstShowing(width, g.xstep, showing);
+  ColumnMap map;
+  MapColumns(g, width, map);
   uint8_t* cursor = rows.bytes.data();
   uint32_t shownRow = UINT32_MAX;
   uint32_t sourceRow = 0;  // 16.16, carried from row to row
@@ -211,8 +214,8 @@ void ScaleRows(const GlowSprite& prepared, const Scaling& g, ScaledRows& rows) {
     uint32_t begin = 0, end = 0;
     if (first >= 0) {
       const auto last = static_cast<uint32_t>(prepared.last[shownRow]);
-      begin = showing[static_cast<uint32_t>(first)];
-      end = std::min(showing[last + 1], g.dw);
+      begin = map.firstShowing[static_cast<uint32_t>(first)];
+      end = std::min(map.firstShowing[last + 1], g.dw);
     }
     const uint8_t* row = prepared.strength.data() + shownRow * width;
     uint32_t sourceColumn = begin * g.xstep;  // 16.16

@@ -214,8 +214,9 @@ void ScaleRows(const GlowSprite& prepared, const Scaling& g, ScaledRows& rows) {
     uint32_t begin = 0, end = 0;
     if (first >= 0) {
       const auto last = static_cast<uint32_t>(prepared.last[shownRow]);
-      begin = map.firstShowing[static_cast<uint32_t>(first)];
+      // A row whose glow starts right of the drawing's last column shows none.
       end = std::min(map.firstShowing[last + 1], g.dw);
+      begin = std::min(map.firstShowing[static_cast<uint32_t>(first)], end);
     }
     const uint8_t* row = prepared.strength.data() + shownRow * width;
     uint32_t sourceColumn = begin * g.xstep;  // 16.16

@@ -119,8 +119,11 @@ void BlendRow(display::Page& page, uint16_t offset, const uint8_t* a, uint32_t n
   const uint32_t padded = (n + 15u) & ~15u;
   const bool oneSide = offset >= kLandscapeOffset || offset + n <= kLandscapeOffset;
   if (oneSide && offset + padded <= 65536u) {
-    for (uint32_t i = 0; i < padded; i += 16) {
-      BlendVector(page.data() + offset + i, a + i, offset >= kLandscapeOffset, bankBase);
+    uint8_t* pixels = page.data() + offset;
+    if (offset >= kLandscapeOffset) {
+      for (uint32_t i = 0; i < padded; i += 16) BlendVector(pixels + i, a + i, true, bankBase);
+    } else {
+      for (uint32_t i = 0; i < padded; i += 16) BlendVector(pixels + i, a + i, false, bankBase);
     }
     return;
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -329,6 +330,31 @@ TEST_F(Graphics, SetPaletteShiftsToSixBitsAndDirectKeepsThem) {
   SetPaletteDirect(palette);
   EXPECT_EQ(pc::M().dac[63], 63);
   EXPECT_EQ(pc::M().dac[64], 0);  // a DAC register holds six bits
+}
+
+TEST_F(Graphics, BulkDacWriteMatchesBytewiseWritesFromAnyIndexAndComponent) {
+  std::mt19937 random(7);
+  std::vector<uint8_t> values(2000);
+  for (int round = 0; round < 50; ++round) {
+    for (uint8_t& v : values) v = static_cast<uint8_t>(random());
+    const auto index = static_cast<uint8_t>(random());
+    const uint32_t component = random() % 3;
+    const uint32_t count =
+        round < 4 ? std::array<uint32_t, 4>{0, 1, 768, 2000}[round] : random() % values.size();
+    const auto start = [&] {
+      pc::DacSetWriteIndex(index);
+      for (uint32_t i = 0; i < component; ++i) pc::DacWrite(uint8_t{0});
+    };
+    start();
+    for (uint32_t i = 0; i < count; ++i) pc::DacWrite(values[i]);
+    const auto dac = pc::M().dac;
+    const uint8_t writeIndex = pc::M().dacWriteIndex, nextComponent = pc::M().dacComponent;
+    start();
+    pc::DacWrite(values.data(), count);
+    EXPECT_EQ(pc::M().dac, dac);
+    EXPECT_EQ(pc::M().dacWriteIndex, writeIndex);
+    EXPECT_EQ(pc::M().dacComponent, nextComponent);
+  }
 }
 
 TEST_F(Graphics, KeyAvailableLeavesTheKeyAndReadKeyCodeTakesIt) {

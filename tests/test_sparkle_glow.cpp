@@ -195,6 +195,19 @@ TEST_F(GlowBlend, MatchesThePlainWalkOnRandomPagesSpritesAndGlows) {
   }
 }
 
+TEST_F(GlowBlend, MatchesThePlainWalkAtEveryScale) {
+  std::mt19937 gen(9);
+  std::vector<uint8_t> sprite(32 * 32);
+  for (int16_t scale = 8; scale < 2048; ++scale) {
+    for (uint8_t& v : sprite) v = gen() % 4 == 0 ? static_cast<uint8_t>(gen()) : 0;
+    for (uint8_t& b : page().bytes) b = static_cast<uint8_t>(gen());
+    std::vector<uint8_t> expected(page().bytes.begin(), page().bytes.end());
+    PlainBlend(expected.data(), sprite.data(), 20, 10, 32, scale, 900, 2);
+    BlendGlowSprite(sprite.data(), 20, 10, 32, 32, scale, 900, 2);
+    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), page().bytes.begin())) << scale;
+  }
+}
+
 TEST(GlowVector, SixteenAtOnceMatchThePortableBlend) {
   std::mt19937 gen(9);
   for (int round = 0; round < 5000; ++round) {

@@ -1,6 +1,7 @@
 #include "display/graphics.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -38,8 +39,10 @@ constexpr uint32_t kFlipBlock = 640;
 static_assert(ScreenBytes % kFlipBlock == 0);
 
 void WritePalette(const uint8_t* palette, int shift) {
+  std::array<uint8_t, 768> values;
+  for (int i = 0; i < 768; ++i) values[i] = static_cast<uint8_t>(palette[i] >> shift);
   pc::DacSetWriteIndex(0);
-  for (int i = 0; i < 768; ++i) pc::DacWrite(static_cast<uint8_t>(palette[i] >> shift));
+  pc::DacWrite(values.data(), 768);
 }
 
 // length bytes of colour from start, on through the page's end to its start.

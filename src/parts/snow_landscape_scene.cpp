@@ -90,12 +90,14 @@ void MarkFlakes(const int16_t* __restrict x, const int16_t* __restrict y,
   }
 }
 
-// The marks in the flakes' order, each a raise of its pixel to the colour
-// over the kept bits, without a branch.
+// The marks, each a raise of its pixel to the colour over the kept bits,
+// without a branch. A pixel of the landscape takes 31 from every flake on it
+// and one of the sky the greatest of their levels, so the flakes' order does
+// not matter and the marks go in the split's order, the padding's marks
+// leaving bytes past the screen as they are.
 void PlotFlakes(const FlakeMarks& marks, uint32_t count) {
   uint8_t* page = display::WorkScreen->data();
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t j = point_transforms::SplitIndex(i);
+  for (uint32_t j = 0; j < count; ++j) {
     uint8_t& pixel = page[marks.offset[j]];
     pixel = std::max<uint8_t>(pixel & marks.keep[j], marks.colour[j]);
   }
@@ -241,8 +243,9 @@ void DrawSnow(const Point3* view, uint16_t count) {
   for (uint32_t start = 0; start < count; start += kFlakeBatch) {
     const auto n = static_cast<uint16_t>(std::min<uint32_t>(kFlakeBatch, count - start));
     point_transforms::SplitPoints(view + start, n, x.data(), y.data(), z.data());
-    MarkFlakes(x.data(), y.data(), z.data(), (n + 7u) & ~7u, marks);
-    PlotFlakes(marks, n);
+    const uint32_t rounded = (n + 7u) & ~7u;
+    MarkFlakes(x.data(), y.data(), z.data(), rounded, marks);
+    PlotFlakes(marks, rounded);
   }
 }
 

@@ -119,8 +119,11 @@ void BlendRow(display::Page& page, uint16_t offset, const uint8_t* a, uint32_t n
   const uint32_t padded = (n + 15u) & ~15u;
   const bool oneSide = offset >= kLandscapeOffset || offset + n <= kLandscapeOffset;
   if (oneSide && offset + padded <= 65536u) {
-    for (uint32_t i = 0; i < padded; i += 16) {
-      BlendVector(page.data() + offset + i, a + i, offset >= kLandscapeOffset, bankBase);
+    uint8_t* pixels = page.data() + offset;
+    if (offset >= kLandscapeOffset) {
+      for (uint32_t i = 0; i < padded; i += 16) BlendVector(pixels + i, a + i, true, bankBase);
+    } else {
+      for (uint32_t i = 0; i < padded; i += 16) BlendVector(pixels + i, a + i, false, bankBase);
     }
     return;
   }
@@ -132,14 +135,6 @@ void BlendRow(display::Page& page, uint16_t offset, const uint8_t* a, uint32_t n
     a += piece;
     n -= piece;
   }
-}
-
-// The least destination column k whose source column (k * xstep) >> 16 is c
-// or more: (c * scale) >> 8 is never above it and at most a step or two below.
-uint32_t FirstShowing(uint32_t c, uint32_t scale, uint32_t xstep) {
-  uint32_t k = (c * scale) >> 8;
-  while (k * xstep < c << 16) ++k;
-  return k;
 }
 
 }  // namespace
@@ -194,8 +189,24 @@ struct Scaling {
   uint32_t dw, dh, scale, xstep, ystep;
 };
 
+// For each source column c up to width, the least destination column k whose
+// source column (k * xstep) >> 16 is c or more: (c * scale) >> 8 is never
+// above it and at most two below it for every width and scale BlendGlow takes.
+struct ColumnMap {
+  std::array<uint32_t, kSparkleSide + 1> firstShowing;
+};
+
+void MapColumns(const Scaling& g, uint32_t width, ColumnMap& map) {
+  for (uint32_t c = 0; c <= width; ++c) {
+    const uint32_t k = (c * g.scale) >> 8;
+    map.firstShowing[c] = k + (k * g.xstep < c << 16) + ((k + 1) * g.xstep < c << 16);
+  }
+}
+
 void ScaleRows(const GlowSprite& prepared, const Scaling& g, ScaledRows& rows) {
   const auto width = static_cast<uint32_t>(prepared.width);
+  ColumnMap map;
+  MapColumns(g, width, map);
   uint8_t* cursor = rows.bytes.data();
   uint32_t shownRow = UINT32_MAX;
   uint32_t sourceRow = 0;  // 16.16, carried from row to row
@@ -206,8 +217,9 @@ void ScaleRows(const GlowSprite& prepared, const Scaling& g, ScaledRows& rows) {
     uint32_t begin = 0, end = 0;
     if (first >= 0) {
       const auto last = static_cast<uint32_t>(prepared.last[shownRow]);
-      begin = FirstShowing(static_cast<uint32_t>(first), g.scale, g.xstep);
-      end = std::min(FirstShowing(last + 1, g.scale, g.xstep), g.dw);
+      // A row whose glow starts right of the drawing's last column shows none.
+      end = std::min(map.firstShowing[last + 1], g.dw);
+      begin = std::min(map.firstShowing[static_cast<uint32_t>(first)], end);
     }
     const uint8_t* row = prepared.strength.data() + shownRow * width;
     uint32_t sourceColumn = begin * g.xstep;  // 16.16

@@ -225,6 +225,20 @@ void DacWrite(uint8_t value) {
   }
 }
 
+void DacWrite(const uint8_t* values, uint32_t count) {
+  uint32_t at = machine.dacWriteIndex * 3u + machine.dacComponent;
+  while (count > 0) {
+    const uint32_t piece = std::min<uint32_t>(count, 768u - at);
+    uint8_t* __restrict dac = machine.dac.data() + at;
+    for (uint32_t i = 0; i < piece; ++i) dac[i] = values[i] & 63;
+    values += piece;
+    count -= piece;
+    at = (at + piece) % 768u;
+  }
+  machine.dacWriteIndex = static_cast<uint8_t>(at / 3u);
+  machine.dacComponent = static_cast<uint8_t>(at % 3u);
+}
+
 void TextPoke(uint32_t offset, uint8_t value) {
   if (offset < kTextMemorySize) machine.textMemory[offset] = value;
 }

@@ -123,6 +123,8 @@ void LoadDefaultDac(uint8_t mode);
 // VGA DAC ports.
 void DacSetWriteIndex(uint8_t index);  // out 3C8h
 void DacWrite(uint8_t value);          // out 3C9h (6 bits kept)
+// count writes to 3C9h in a row, as many DacWrite calls would make them.
+void DacWrite(const uint8_t* values, uint32_t count);
 
 // Text memory writes that fall outside the 32 KB are dropped.
 void TextPoke(uint32_t offset, uint8_t value);

@@ -24,7 +24,7 @@ struct SparkFire : ::testing::Test {
   std::unique_ptr<Page> page = std::make_unique<Page>();
   std::vector<uint8_t> one = std::vector<uint8_t>(kPictureBytes, 0);
   std::vector<uint8_t> two = std::vector<uint8_t>(kPictureBytes, 0);
-  std::unique_ptr<FireSpark[]> sparks = std::make_unique<FireSpark[]>(kFireSparkCount);
+  std::unique_ptr<FireSparks> sparks = std::make_unique<FireSparks>();
   SparkFireRun run = StartSparkFireRun(one.data(), two.data(), sparks.get());
   std::vector<uint8_t> font = BlockFont();
 
@@ -133,10 +133,10 @@ TEST_F(SparkFire, TheFirstFrameRebirthsAll3000SparksWithoutDrawingThem) {
   EXPECT_EQ(driver::RandomSeed, SeedAfterDraws(5, 5 * kFireSparkCount));
   EXPECT_TRUE(std::all_of(page->data(), page->data() + 65536, [](uint8_t b) { return b == 0; }));
   for (int i = 0; i < kFireSparkCount; ++i) {
-    const FireSpark& s = sparks[i];
-    ASSERT_TRUE(s.x >= 2800 && s.x < 2816 && s.y >= 1120 && s.y < 1136) << i;
-    ASSERT_TRUE(s.vx >= 70 && s.vx < 170 && s.vy >= 40 && s.vy < 90) << i;
-    ASSERT_TRUE(s.heat >= 0 && s.heat < 128) << i;
+    const FireSparks& s = *sparks;
+    ASSERT_TRUE(s.x[i] >= 2800 && s.x[i] < 2816 && s.y[i] >= 1120 && s.y[i] < 1136) << i;
+    ASSERT_TRUE(s.vx[i] >= 70 && s.vx[i] < 170 && s.vy[i] >= 40 && s.vy[i] < 90) << i;
+    ASSERT_TRUE(s.heat[i] >= 0 && s.heat[i] < 128) << i;
   }
 }
 
@@ -145,7 +145,7 @@ TEST_F(SparkFire, DeadSparksStillDrawFiveValuesWithTheSwitchOff) {
   Frame(8);
   Frame(8 + 16);
   EXPECT_EQ(driver::RandomSeed, SeedAfterDraws(5, 2 * 5 * kFireSparkCount));
-  for (int i = 0; i < kFireSparkCount; ++i) ASSERT_EQ(sparks[i].heat, 0) << i;
+  for (int i = 0; i < kFireSparkCount; ++i) ASSERT_EQ(sparks->heat[i], 0) << i;
 }
 
 TEST_F(SparkFire, ALiveSparkMovesSlowsRisesAndDrawsInsideItsBounds) {
@@ -158,15 +158,18 @@ TEST_F(SparkFire, ALiveSparkMovesSlowsRisesAndDrawsInsideItsBounds) {
        {Case{318 * 16, 100 * 16, true}, Case{319 * 16, 100 * 16, false}, Case{1 * 16, 6 * 16, true},
         Case{0 * 16 + 15, 100 * 16, false}, Case{100 * 16, 5 * 16 + 15, false},
         Case{100 * 16, 198 * 16 + 15, true}, Case{100 * 16, 199 * 16, false}}) {
-    for (int i = 0; i < kFireSparkCount; ++i) sparks[i] = FireSpark{0, 0, 0, 0, 0};
-    sparks[0] =
-        FireSpark{static_cast<int16_t>(c.x - 16), static_cast<int16_t>(c.y - 16), 16, 16, 60};
+    FireSparks& s = *sparks;
+    s = FireSparks{};
+    s.x[0] = static_cast<int16_t>(c.x - 16);
+    s.y[0] = static_cast<int16_t>(c.y - 16);
+    s.vx[0] = s.vy[0] = 16;
+    s.heat[0] = 60;
     page->bytes.fill(0);
-    MoveFireSparks(*page, sparks.get(), false);
-    EXPECT_EQ(sparks[0].x, c.x);
-    EXPECT_EQ(sparks[0].vx, 15);  // 16 * 30 div 32
-    EXPECT_EQ(sparks[0].vy, 13);
-    EXPECT_EQ(sparks[0].heat, 58);
+    MoveFireSparks(*page, s, false);
+    EXPECT_EQ(s.x[0], c.x);
+    EXPECT_EQ(s.vx[0], 15);  // 16 * 30 div 32
+    EXPECT_EQ(s.vy[0], 13);
+    EXPECT_EQ(s.heat[0], 58);
     EXPECT_EQ(std::count(page->data(), page->data() + 65536, uint8_t{60}), c.drawn ? 1 : 0)
         << c.x << "," << c.y;
   }

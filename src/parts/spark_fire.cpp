@@ -102,14 +102,14 @@ void RebirthSpark(FireSparks& s, uint32_t i, const uint32_t* seed, bool sparksOn
   s.heat[i] = sparksOn ? static_cast<int16_t>(ScaledDraw(seed[4], 128)) : int16_t{0};
 }
 
-constexpr uint16_t kSparkBatch = 504;  // a multiple of 8
+constexpr uint16_t kSparkBatch = 504;  // a multiple of 8, as kFireSparkCount is
 constexpr uint16_t kNowhere = 0xFFFF;  // past every place a spark may draw
 
 // Every spark of the batch from first moves, the dead too, as their rebirth
 // sets all five fields afterwards; a live one on the screen takes its place
 // and colour, the others kNowhere. Lane-wise, so that it vectorises.
 void MoveSparkBatch(FireSparks& s, uint32_t first, uint32_t count, uint16_t* __restrict place,
-                    uint8_t* __restrict colour) {
+                    uint8_t* __restrict colour, uint8_t* __restrict wasDead) {
   int16_t* __restrict x = s.x + first;
   int16_t* __restrict y = s.y + first;
   int16_t* __restrict vx = s.vx + first;
@@ -125,6 +125,7 @@ void MoveSparkBatch(FireSparks& s, uint32_t first, uint32_t count, uint16_t* __r
     vy[i] = static_cast<int16_t>(vy[i] - 3);
     heat[i] = static_cast<int16_t>(h - 2);
     colour[i] = static_cast<uint8_t>(h);
+    wasDead[i] = h <= 0 ? 1 : 0;
     const auto px = static_cast<int16_t>(nx / 16);
     const auto py = static_cast<int16_t>(ny / 16);
     const bool inside = (h > 0) & (px > 0) & (px < 319) & (py > 5) & (py < 199);
@@ -213,21 +214,34 @@ void DrawSparkFireText(Page& page, uint16_t index, const uint8_t* font) {
   }
 }
 
-// A batch at a time: the dead sparks are listed, all move, the live ones'
-// pixels go in the sparks' order (a later one over an earlier), then the
+// The numbers of the sparks from first whose flag is set, in order, eight
+// flags at a time so that a run of live sparks passes at once; returns how
+// many.
+uint32_t ListDead(const uint8_t* wasDead, uint32_t first, uint32_t count, uint16_t* dead) {
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < count; i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, wasDead + i, 8);
+    if (eight == 0) continue;
+    for (uint32_t k = i; k < i + 8; ++k) {
+      dead[n] = static_cast<uint16_t>(first + k);
+      n += wasDead[k];
+    }
+  }
+  return n;
+}
+
+// A batch at a time: all move, the dead ones listed, the live ones' pixels
+// go in the sparks' order (a later one over an earlier), then the
 // dead ones' seeds are made at once and taken in order.
 void MoveFireSparks(Page& page, FireSparks& sparks, bool sparksOn) {
   uint16_t dead[kSparkBatch], place[kSparkBatch];
-  uint8_t colour[kSparkBatch];
+  uint8_t colour[kSparkBatch], wasDead[kSparkBatch];
   uint32_t seeds[5 * kSparkBatch];
   for (uint32_t first = 0; first < kFireSparkCount; first += kSparkBatch) {
     const uint32_t count = std::min<uint32_t>(kSparkBatch, kFireSparkCount - first);
-    uint32_t deadCount = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-      dead[deadCount] = static_cast<uint16_t>(first + i);
-      deadCount += sparks.heat[first + i] <= 0 ? 1 : 0;
-    }
-    MoveSparkBatch(sparks, first, count, place, colour);
+    MoveSparkBatch(sparks, first, count, place, colour, wasDead);
+    const uint32_t deadCount = ListDead(wasDead, first, count, dead);
     for (uint32_t i = 0; i < count; ++i) {
       if (place[i] != kNowhere) page[place[i]] = colour[i];
     }

@@ -231,6 +231,19 @@ uint32_t ListDead(const uint8_t* wasDead, uint32_t first, uint32_t count, uint16
   return n;
 }
 
+// The pixels in the sparks' order, a later one over an earlier, eight places
+// at a time so that a run of sparks drawing nothing passes at once.
+void StoreSparkPixels(Page& page, const uint16_t* place, const uint8_t* colour, uint32_t count) {
+  for (uint32_t i = 0; i < count; i += 8) {
+    uint64_t eight[2];
+    std::memcpy(eight, place + i, 16);
+    if ((eight[0] & eight[1]) == ~uint64_t{0}) continue;
+    for (uint32_t k = i; k < i + 8; ++k) {
+      if (place[k] != kNowhere) page[place[k]] = colour[k];
+    }
+  }
+}
+
 // A batch at a time: all move, the dead ones listed, the live ones' pixels
 // go in the sparks' order (a later one over an earlier), then the
 // dead ones' seeds are made at once and taken in order.
@@ -242,9 +255,7 @@ void MoveFireSparks(Page& page, FireSparks& sparks, bool sparksOn) {
     const uint32_t count = std::min<uint32_t>(kSparkBatch, kFireSparkCount - first);
     MoveSparkBatch(sparks, first, count, place, colour, wasDead);
     const uint32_t deadCount = ListDead(wasDead, first, count, dead);
-    for (uint32_t i = 0; i < count; ++i) {
-      if (place[i] != kNowhere) page[place[i]] = colour[i];
-    }
+    StoreSparkPixels(page, place, colour, count);
     driver::RandomSeeds(seeds, 5 * deadCount);
     for (uint32_t k = 0; k < deadCount; ++k) RebirthSpark(sparks, dead[k], seeds + 5 * k, sparksOn);
   }

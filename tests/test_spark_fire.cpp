@@ -175,6 +175,69 @@ TEST_F(SparkFire, ALiveSparkMovesSlowsRisesAndDrawsInsideItsBounds) {
   }
 }
 
+// The sparks one after another, as they read: a live one moves and draws, a
+// dead one takes its five draws.
+void PlainSparks(std::vector<uint8_t>& page, FireSparks& s, bool sparksOn) {
+  using driver::Random;
+  for (int i = 0; i < kFireSparkCount; ++i) {
+    if (s.heat[i] <= 0) {
+      s.x[i] = static_cast<int16_t>(Random(16) + 2800);
+      s.y[i] = static_cast<int16_t>(Random(16) + 1120);
+      s.vx[i] = static_cast<int16_t>(Random(100) + 70);
+      s.vy[i] = static_cast<int16_t>(Random(50) + 40);
+      const auto heat = static_cast<int16_t>(Random(128));
+      s.heat[i] = sparksOn ? heat : int16_t{0};
+      continue;
+    }
+    s.x[i] = static_cast<int16_t>(s.x[i] + s.vx[i]);
+    s.y[i] = static_cast<int16_t>(s.y[i] + s.vy[i]);
+    s.vx[i] = static_cast<int16_t>(s.vx[i] * 30 / 32);
+    s.vy[i] = static_cast<int16_t>(s.vy[i] - 3);
+    const auto colour = static_cast<uint8_t>(s.heat[i]);
+    s.heat[i] = static_cast<int16_t>(s.heat[i] - 2);
+    const int px = s.x[i] / 16, py = s.y[i] / 16;
+    if (px > 0 && px < 319 && py > 5 && py < 199) page[display::PixelOffset(px, py)] = colour;
+  }
+}
+
+TEST_F(SparkFire, TheSparksMatchThePlainWalkOnRandomSparks) {
+  std::mt19937 gen(11);
+  const auto field = [&gen](int lowest, int highest) {
+    return static_cast<int16_t>(lowest + static_cast<int>(gen() % (highest - lowest + 1)));
+  };
+  for (int round = 0; round < 12; ++round) {
+    // Rounds with few dead sparks, most, all; some crowded onto a few
+    // pixels, some over the edges and near the 16-bit wrap, speeds of
+    // either sign.
+    const uint32_t deadShare = round % 4 == 3 ? 8 : round % 4;
+    const int spread = round % 3 == 0 ? 3 * 16 : 32767;
+    FireSparks& s = *sparks;
+    for (int i = 0; i < kFireSparkCount; ++i) {
+      s.x[i] = field(spread == 32767 ? -32768 : 160 * 16, 160 * 16 + spread);
+      s.y[i] = field(spread == 32767 ? -32768 : 100 * 16, 100 * 16 + spread);
+      s.vx[i] = field(-32768, 32767);
+      s.vy[i] = field(-300, 300);
+      s.heat[i] = gen() % 8 < deadShare ? field(-3, 0) : field(1, 300);
+    }
+    FireSparks expected = s;
+    std::vector<uint8_t> plain(65536, 7);
+    page->bytes.fill(7);
+    const bool sparksOn = round % 2 == 0;
+    driver::RandomSeed = 100u + round;
+    PlainSparks(plain, expected, sparksOn);
+    const uint32_t seedAfter = driver::RandomSeed;
+    driver::RandomSeed = 100u + round;
+    MoveFireSparks(*page, s, sparksOn);
+    EXPECT_EQ(driver::RandomSeed, seedAfter) << round;
+    ASSERT_TRUE(std::equal(plain.begin(), plain.end(), page->bytes.begin())) << round;
+    for (int i = 0; i < kFireSparkCount; ++i) {
+      ASSERT_TRUE(s.x[i] == expected.x[i] && s.y[i] == expected.y[i] && s.vx[i] == expected.vx[i] &&
+                  s.vy[i] == expected.vy[i] && s.heat[i] == expected.heat[i])
+          << round << " " << i;
+    }
+  }
+}
+
 TEST_F(SparkFire, FireValuesFromTheSumOfThePixelAndItsFireNeighbours) {
   struct Case {
     uint8_t pixel, right, left, below, result;

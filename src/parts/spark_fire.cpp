@@ -103,6 +103,7 @@ void RebirthSpark(FireSparks& s, uint32_t i, const uint32_t* seed, bool sparksOn
 }
 
 constexpr uint16_t kSparkBatch = 504;  // a multiple of 8, as kFireSparkCount is
+static_assert(kFireSparkCount % 8 == 0, "the sparks are listed and drawn eight at a time");
 constexpr uint16_t kNowhere = 0xFFFF;  // past every place a spark may draw
 
 // Every spark of the batch from first moves, the dead too, as their rebirth

@@ -70,7 +70,7 @@ void BM_SparkFirePart(benchmark::State& state) {
       one[768 + o] = two[768 + o] = static_cast<uint8_t>(129 + o % 127);
     }
   }
-  auto sparks = std::make_unique<FireSpark[]>(kFireSparkCount);
+  auto sparks = std::make_unique<FireSparks>();
   SparkFireRun run = StartSparkFireRun(one.data(), two.data(), sparks.get());
   SparkFireTextIndex = 3;
   uint32_t t = 0;

@@ -24,7 +24,7 @@ struct SparkFire : ::testing::Test {
   std::unique_ptr<Page> page = std::make_unique<Page>();
   std::vector<uint8_t> one = std::vector<uint8_t>(kPictureBytes, 0);
   std::vector<uint8_t> two = std::vector<uint8_t>(kPictureBytes, 0);
-  std::unique_ptr<FireSpark[]> sparks = std::make_unique<FireSpark[]>(kFireSparkCount);
+  std::unique_ptr<FireSparks> sparks = std::make_unique<FireSparks>();
   SparkFireRun run = StartSparkFireRun(one.data(), two.data(), sparks.get());
   std::vector<uint8_t> font = BlockFont();
 
@@ -133,10 +133,10 @@ TEST_F(SparkFire, TheFirstFrameRebirthsAll3000SparksWithoutDrawingThem) {
   EXPECT_EQ(driver::RandomSeed, SeedAfterDraws(5, 5 * kFireSparkCount));
   EXPECT_TRUE(std::all_of(page->data(), page->data() + 65536, [](uint8_t b) { return b == 0; }));
   for (int i = 0; i < kFireSparkCount; ++i) {
-    const FireSpark& s = sparks[i];
-    ASSERT_TRUE(s.x >= 2800 && s.x < 2816 && s.y >= 1120 && s.y < 1136) << i;
-    ASSERT_TRUE(s.vx >= 70 && s.vx < 170 && s.vy >= 40 && s.vy < 90) << i;
-    ASSERT_TRUE(s.heat >= 0 && s.heat < 128) << i;
+    const FireSparks& s = *sparks;
+    ASSERT_TRUE(s.x[i] >= 2800 && s.x[i] < 2816 && s.y[i] >= 1120 && s.y[i] < 1136) << i;
+    ASSERT_TRUE(s.vx[i] >= 70 && s.vx[i] < 170 && s.vy[i] >= 40 && s.vy[i] < 90) << i;
+    ASSERT_TRUE(s.heat[i] >= 0 && s.heat[i] < 128) << i;
   }
 }
 
@@ -145,7 +145,7 @@ TEST_F(SparkFire, DeadSparksStillDrawFiveValuesWithTheSwitchOff) {
   Frame(8);
   Frame(8 + 16);
   EXPECT_EQ(driver::RandomSeed, SeedAfterDraws(5, 2 * 5 * kFireSparkCount));
-  for (int i = 0; i < kFireSparkCount; ++i) ASSERT_EQ(sparks[i].heat, 0) << i;
+  for (int i = 0; i < kFireSparkCount; ++i) ASSERT_EQ(sparks->heat[i], 0) << i;
 }
 
 TEST_F(SparkFire, ALiveSparkMovesSlowsRisesAndDrawsInsideItsBounds) {
@@ -158,17 +158,83 @@ TEST_F(SparkFire, ALiveSparkMovesSlowsRisesAndDrawsInsideItsBounds) {
        {Case{318 * 16, 100 * 16, true}, Case{319 * 16, 100 * 16, false}, Case{1 * 16, 6 * 16, true},
         Case{0 * 16 + 15, 100 * 16, false}, Case{100 * 16, 5 * 16 + 15, false},
         Case{100 * 16, 198 * 16 + 15, true}, Case{100 * 16, 199 * 16, false}}) {
-    for (int i = 0; i < kFireSparkCount; ++i) sparks[i] = FireSpark{0, 0, 0, 0, 0};
-    sparks[0] =
-        FireSpark{static_cast<int16_t>(c.x - 16), static_cast<int16_t>(c.y - 16), 16, 16, 60};
+    FireSparks& s = *sparks;
+    s = FireSparks{};
+    s.x[0] = static_cast<int16_t>(c.x - 16);
+    s.y[0] = static_cast<int16_t>(c.y - 16);
+    s.vx[0] = s.vy[0] = 16;
+    s.heat[0] = 60;
     page->bytes.fill(0);
-    MoveFireSparks(*page, sparks.get(), false);
-    EXPECT_EQ(sparks[0].x, c.x);
-    EXPECT_EQ(sparks[0].vx, 15);  // 16 * 30 div 32
-    EXPECT_EQ(sparks[0].vy, 13);
-    EXPECT_EQ(sparks[0].heat, 58);
+    MoveFireSparks(*page, s, false);
+    EXPECT_EQ(s.x[0], c.x);
+    EXPECT_EQ(s.vx[0], 15);  // 16 * 30 div 32
+    EXPECT_EQ(s.vy[0], 13);
+    EXPECT_EQ(s.heat[0], 58);
     EXPECT_EQ(std::count(page->data(), page->data() + 65536, uint8_t{60}), c.drawn ? 1 : 0)
         << c.x << "," << c.y;
+  }
+}
+
+// The sparks one after another, as they read: a live one moves and draws, a
+// dead one takes its five draws.
+void PlainSparks(std::vector<uint8_t>& page, FireSparks& s, bool sparksOn) {
+  using driver::Random;
+  for (int i = 0; i < kFireSparkCount; ++i) {
+    if (s.heat[i] <= 0) {
+      s.x[i] = static_cast<int16_t>(Random(16) + 2800);
+      s.y[i] = static_cast<int16_t>(Random(16) + 1120);
+      s.vx[i] = static_cast<int16_t>(Random(100) + 70);
+      s.vy[i] = static_cast<int16_t>(Random(50) + 40);
+      const auto heat = static_cast<int16_t>(Random(128));
+      s.heat[i] = sparksOn ? heat : int16_t{0};
+      continue;
+    }
+    s.x[i] = static_cast<int16_t>(s.x[i] + s.vx[i]);
+    s.y[i] = static_cast<int16_t>(s.y[i] + s.vy[i]);
+    s.vx[i] = static_cast<int16_t>(s.vx[i] * 30 / 32);
+    s.vy[i] = static_cast<int16_t>(s.vy[i] - 3);
+    const auto colour = static_cast<uint8_t>(s.heat[i]);
+    s.heat[i] = static_cast<int16_t>(s.heat[i] - 2);
+    const int px = s.x[i] / 16, py = s.y[i] / 16;
+    if (px > 0 && px < 319 && py > 5 && py < 199) page[display::PixelOffset(px, py)] = colour;
+  }
+}
+
+TEST_F(SparkFire, TheSparksMatchThePlainWalkOnRandomSparks) {
+  std::mt19937 gen(11);
+  const auto field = [&gen](int lowest, int highest) {
+    return static_cast<int16_t>(lowest + static_cast<int>(gen() % (highest - lowest + 1)));
+  };
+  for (int round = 0; round < 12; ++round) {
+    // Rounds with few dead sparks, most, all; some crowded onto a few
+    // pixels, some over the edges and near the 16-bit wrap, speeds of
+    // either sign.
+    const uint32_t deadShare = round % 4 == 3 ? 8 : round % 4;
+    const int spread = round % 3 == 0 ? 3 * 16 : 32767;
+    FireSparks& s = *sparks;
+    for (int i = 0; i < kFireSparkCount; ++i) {
+      s.x[i] = field(spread == 32767 ? -32768 : 160 * 16, 160 * 16 + spread);
+      s.y[i] = field(spread == 32767 ? -32768 : 100 * 16, 100 * 16 + spread);
+      s.vx[i] = field(-32768, 32767);
+      s.vy[i] = field(-300, 300);
+      s.heat[i] = gen() % 8 < deadShare ? field(-3, 0) : field(1, 300);
+    }
+    FireSparks expected = s;
+    std::vector<uint8_t> plain(65536, 7);
+    page->bytes.fill(7);
+    const bool sparksOn = round % 2 == 0;
+    driver::RandomSeed = 100u + round;
+    PlainSparks(plain, expected, sparksOn);
+    const uint32_t seedAfter = driver::RandomSeed;
+    driver::RandomSeed = 100u + round;
+    MoveFireSparks(*page, s, sparksOn);
+    EXPECT_EQ(driver::RandomSeed, seedAfter) << round;
+    ASSERT_TRUE(std::equal(plain.begin(), plain.end(), page->bytes.begin())) << round;
+    for (int i = 0; i < kFireSparkCount; ++i) {
+      ASSERT_TRUE(s.x[i] == expected.x[i] && s.y[i] == expected.y[i] && s.vx[i] == expected.vx[i] &&
+                  s.vy[i] == expected.vy[i] && s.heat[i] == expected.heat[i])
+          << round << " " << i;
+    }
   }
 }
 

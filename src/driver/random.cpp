@@ -9,34 +9,27 @@ uint32_t RandomSeed = 0;
 namespace {
 
 constexpr uint32_t kFactor = 134775813u;
-// Four steps at once: seed * kFactor^4 + (kFactor^3 + kFactor^2 + kFactor + 1).
-constexpr uint32_t kFactor4 = kFactor * kFactor * kFactor * kFactor;
-constexpr uint32_t kStep4 = kFactor * kFactor * kFactor + kFactor * kFactor + kFactor + 1u;
+constexpr uint32_t kLanes = 8;
+
+// kLanes steps at once: seed * kFactor^kLanes + (kFactor^(kLanes - 1) + ... + 1).
+constexpr uint32_t FactorPower(uint32_t n) { return n == 0 ? 1u : kFactor * FactorPower(n - 1); }
+constexpr uint32_t StepSum(uint32_t n) { return n == 0 ? 0u : FactorPower(n - 1) + StepSum(n - 1); }
+constexpr uint32_t kFactorAll = FactorPower(kLanes);
+constexpr uint32_t kStepAll = StepSum(kLanes);
 
 }  // namespace
 
+// Past the first kLanes, each seed comes from the one kLanes before, so that
+// the loop vectorises.
 void RandomSeeds(uint32_t* out, uint32_t count) {
-  uint32_t i = 0;
-  if (count >= 4) {
-    uint32_t s0 = RandomSeed * kFactor + 1u;
-    uint32_t s1 = s0 * kFactor + 1u;
-    uint32_t s2 = s1 * kFactor + 1u;
-    uint32_t s3 = s2 * kFactor + 1u;
-    for (;; i += 4) {
-      out[i] = s0;
-      out[i + 1] = s1;
-      out[i + 2] = s2;
-      out[i + 3] = s3;
-      if (i + 8 > count) break;
-      s0 = s0 * kFactor4 + kStep4;
-      s1 = s1 * kFactor4 + kStep4;
-      s2 = s2 * kFactor4 + kStep4;
-      s3 = s3 * kFactor4 + kStep4;
-    }
-    RandomSeed = s3;
-    i += 4;
+  if (count < kLanes) {
+    for (uint32_t i = 0; i < count; ++i) out[i] = RandomSeed = RandomSeed * kFactor + 1u;
+    return;
   }
-  for (; i < count; ++i) out[i] = RandomSeed = RandomSeed * kFactor + 1u;
+  out[0] = RandomSeed * kFactor + 1u;
+  for (uint32_t i = 1; i < kLanes; ++i) out[i] = out[i - 1] * kFactor + 1u;
+  for (uint32_t i = kLanes; i < count; ++i) out[i] = out[i - kLanes] * kFactorAll + kStepAll;
+  RandomSeed = out[count - 1];
 }
 
 void RandomBytes(uint8_t* out, uint32_t count, uint16_t n) {

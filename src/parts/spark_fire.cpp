@@ -31,7 +31,7 @@ namespace parts {
 void SparkFirePart(int32_t endTime, uint8_t* pictureOne, uint8_t* pictureTwo) {
   using namespace spark_fire;
   part_loop::StartOnBlankScreen();
-  auto sparks = std::make_unique<FireSpark[]>(kFireSparkCount);
+  auto sparks = std::make_unique<FireSparks>();
   uint8_t palette[768];
   BuildFirePalette(palette, pictureTwo);
   display::SetPalette(palette);
@@ -92,41 +92,53 @@ constexpr RampBlock kRamp[4] = {
 // A fire value counts for the filter only when it is 128 or less.
 inline uint32_t Heat(uint8_t v) { return v <= 128 ? v : 0; }
 
-// The five draws of a dead spark from their seeds, made ahead in order.
-void RebirthSpark(FireSpark& s, const uint32_t* seed, bool sparksOn) {
+// The five draws of dead spark i from their seeds, made ahead in order.
+void RebirthSpark(FireSparks& s, uint32_t i, const uint32_t* seed, bool sparksOn) {
   using driver::ScaledDraw;
-  s.x = static_cast<int16_t>(ScaledDraw(seed[0], 16) + 2800);
-  s.y = static_cast<int16_t>(ScaledDraw(seed[1], 16) + 1120);
-  s.vx = static_cast<int16_t>(ScaledDraw(seed[2], 100) + 70);
-  s.vy = static_cast<int16_t>(ScaledDraw(seed[3], 50) + 40);
-  s.heat = sparksOn ? static_cast<int16_t>(ScaledDraw(seed[4], 128)) : int16_t{0};
+  s.x[i] = static_cast<int16_t>(ScaledDraw(seed[0], 16) + 2800);
+  s.y[i] = static_cast<int16_t>(ScaledDraw(seed[1], 16) + 1120);
+  s.vx[i] = static_cast<int16_t>(ScaledDraw(seed[2], 100) + 70);
+  s.vy[i] = static_cast<int16_t>(ScaledDraw(seed[3], 50) + 40);
+  s.heat[i] = sparksOn ? static_cast<int16_t>(ScaledDraw(seed[4], 128)) : int16_t{0};
 }
 
-// A spark off the screen writes its heat into sink. The record is read
-// and written whole before the pixel, which might lie anywhere.
-void MoveSpark(Page& page, FireSpark& spark, uint8_t& sink) {
-  FireSpark s = spark;
-  s.x = static_cast<int16_t>(s.x + s.vx);
-  s.y = static_cast<int16_t>(s.y + s.vy);
-  s.vx = static_cast<int16_t>(s.vx * 30 / 32);
-  s.vy = static_cast<int16_t>(s.vy - 3);
-  const auto colour = static_cast<uint8_t>(s.heat);
-  s.heat = static_cast<int16_t>(s.heat - 2);
-  spark = s;
-  const int16_t px = static_cast<int16_t>(s.x / 16);
-  const int16_t py = static_cast<int16_t>(s.y / 16);
-  const bool inside = px > 0 && px < 319 && py > 5 && py < 199;
-  uint8_t* at = inside ? &page[display::PixelOffset(px, py)] : &sink;
-  *at = colour;
-}
+constexpr uint16_t kSparkBatch = 504;  // a multiple of 8, as kFireSparkCount is
+static_assert(kFireSparkCount % 8 == 0, "the sparks are listed and drawn eight at a time");
+constexpr uint16_t kNowhere = 0xFFFF;  // past every place a spark may draw
 
-constexpr uint16_t kSparkBatch = 500;  // kFireSparkCount is a multiple
+// Every spark of the batch from first moves, the dead too, as their rebirth
+// sets all five fields afterwards; a live one on the screen takes its place
+// and colour, the others kNowhere. Lane-wise, so that it vectorises.
+void MoveSparkBatch(FireSparks& s, uint32_t first, uint32_t count, uint16_t* __restrict place,
+                    uint8_t* __restrict colour, uint8_t* __restrict wasDead) {
+  int16_t* __restrict x = s.x + first;
+  int16_t* __restrict y = s.y + first;
+  int16_t* __restrict vx = s.vx + first;
+  int16_t* __restrict vy = s.vy + first;
+  int16_t* __restrict heat = s.heat + first;
+  for (uint32_t i = 0; i < count; ++i) {
+    const auto nx = static_cast<int16_t>(x[i] + vx[i]);
+    const auto ny = static_cast<int16_t>(y[i] + vy[i]);
+    const int16_t h = heat[i];
+    x[i] = nx;
+    y[i] = ny;
+    vx[i] = static_cast<int16_t>(vx[i] * 30 / 32);
+    vy[i] = static_cast<int16_t>(vy[i] - 3);
+    heat[i] = static_cast<int16_t>(h - 2);
+    colour[i] = static_cast<uint8_t>(h);
+    wasDead[i] = h <= 0 ? 1 : 0;
+    const auto px = static_cast<int16_t>(nx / 16);
+    const auto py = static_cast<int16_t>(ny / 16);
+    const bool inside = (h > 0) & (px > 0) & (px < 319) & (py > 5) & (py < 199);
+    place[i] = inside ? static_cast<uint16_t>(py * 320 + px) : kNowhere;
+  }
+}
 
 }  // namespace
 
 SparkFireRun StartSparkFireRun(const uint8_t* pictureOne, const uint8_t* pictureTwo,
-                               FireSpark* sparks) {
-  for (int i = 0; i < kFireSparkCount; ++i) sparks[i] = FireSpark{0, 0, 0, 0, 0};
+                               FireSparks* sparks) {
+  *sparks = FireSparks{};
   return {pictureOne, pictureTwo, pictureOne, sparks, true, false, 0};
 }
 
@@ -203,27 +215,50 @@ void DrawSparkFireText(Page& page, uint16_t index, const uint8_t* font) {
   }
 }
 
-// A batch at a time, the live and the dead sparks are listed apart, in
-// order, so that the moves run without a test a spark and the dead ones'
-// seeds are made at once: the pixels are written and the draws taken in
-// the sparks' order as before.
-void MoveFireSparks(Page& page, FireSpark* sparks, bool sparksOn) {
-  uint16_t live[kSparkBatch], dead[kSparkBatch];
-  uint32_t seeds[5 * kSparkBatch];
-  uint8_t sink = 0;
-  for (int first = 0; first < kFireSparkCount; first += kSparkBatch) {
-    FireSpark* batch = sparks + first;
-    uint32_t liveCount = 0, deadCount = 0;
-    for (uint16_t i = 0; i < kSparkBatch; ++i) {
-      const uint32_t isDead = batch[i].heat <= 0 ? 1 : 0;
-      live[liveCount] = i;
-      dead[deadCount] = i;
-      liveCount += 1 - isDead;
-      deadCount += isDead;
+// The numbers of the sparks from first whose flag is set, in order, eight
+// flags at a time so that a run of live sparks passes at once; returns how
+// many.
+uint32_t ListDead(const uint8_t* wasDead, uint32_t first, uint32_t count, uint16_t* dead) {
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < count; i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, wasDead + i, 8);
+    if (eight == 0) continue;
+    for (uint32_t k = i; k < i + 8; ++k) {
+      dead[n] = static_cast<uint16_t>(first + k);
+      n += wasDead[k];
     }
-    for (uint32_t k = 0; k < liveCount; ++k) MoveSpark(page, batch[live[k]], sink);
+  }
+  return n;
+}
+
+// The pixels in the sparks' order, a later one over an earlier, eight places
+// at a time so that a run of sparks drawing nothing passes at once.
+void StoreSparkPixels(Page& page, const uint16_t* place, const uint8_t* colour, uint32_t count) {
+  for (uint32_t i = 0; i < count; i += 8) {
+    uint64_t eight[2];
+    std::memcpy(eight, place + i, 16);
+    if ((eight[0] & eight[1]) == ~uint64_t{0}) continue;
+    for (uint32_t k = i; k < i + 8; ++k) {
+      if (place[k] != kNowhere) page[place[k]] = colour[k];
+    }
+  }
+}
+
+// A batch at a time: all move, the dead ones listed, the live ones' pixels
+// go in the sparks' order (a later one over an earlier), then the
+// dead ones' seeds are made at once and taken in order.
+void MoveFireSparks(Page& page, FireSparks& sparks, bool sparksOn) {
+  uint16_t dead[kSparkBatch], place[kSparkBatch];
+  uint8_t colour[kSparkBatch], wasDead[kSparkBatch];
+  uint32_t seeds[5 * kSparkBatch];
+  for (uint32_t first = 0; first < kFireSparkCount; first += kSparkBatch) {
+    const uint32_t count = std::min<uint32_t>(kSparkBatch, kFireSparkCount - first);
+    MoveSparkBatch(sparks, first, count, place, colour, wasDead);
+    const uint32_t deadCount = ListDead(wasDead, first, count, dead);
+    StoreSparkPixels(page, place, colour, count);
     driver::RandomSeeds(seeds, 5 * deadCount);
-    for (uint32_t k = 0; k < deadCount; ++k) RebirthSpark(batch[dead[k]], seeds + 5 * k, sparksOn);
+    for (uint32_t k = 0; k < deadCount; ++k) RebirthSpark(sparks, dead[k], seeds + 5 * k, sparksOn);
   }
 }
 
@@ -484,7 +519,7 @@ void FollowMusicAndDraw(SparkFireRun& run, Page& page, uint32_t t, const uint8_t
   CompositePicture(page, run.activePicture + 768);
   run.previousTime = t;
   if (run.textOn) DrawSparkFireText(page, SparkFireTextIndex, font);
-  MoveFireSparks(page, run.sparks, run.sparksOn);
+  MoveFireSparks(page, *run.sparks, run.sparksOn);
   FireFilter(page);
 }
 

@@ -18,23 +18,25 @@ extern uint16_t SparkFireTextIndex;
 inline constexpr int kFireSparkCount = 3000;
 inline constexpr uint16_t kPictureBytes = 64768;  // 768-byte palette, then 64000 pixels
 
-// Positions and speeds in 1/16 pixel; heat is life and colour (0 or less: dead).
-struct FireSpark {
-  int16_t x, y, vx, vy, heat;
+// Positions and speeds in 1/16 pixel; heat is life and colour (0 or less:
+// dead). Spark i is element i of each field.
+struct FireSparks {
+  int16_t x[kFireSparkCount], y[kFireSparkCount], vx[kFireSparkCount], vy[kFireSparkCount],
+      heat[kFireSparkCount];
 };
 
 struct SparkFireRun {
   const uint8_t* pictureOne;
   const uint8_t* pictureTwo;
   const uint8_t* activePicture;
-  FireSpark* sparks;  // kFireSparkCount records
+  FireSparks* sparks;
   bool sparksOn;
   bool textOn;
   uint32_t previousTime;
 };
 
 SparkFireRun StartSparkFireRun(const uint8_t* pictureOne, const uint8_t* pictureTwo,
-                               FireSpark* sparks);
+                               FireSparks* sparks);
 // Picture two's palette with the fire ramp in colours 0-127.
 void BuildFirePalette(uint8_t* palette, const uint8_t* pictureTwo);
 // The switches for music time t (its low four bits).
@@ -43,7 +45,7 @@ void ApplyMusicEvents(SparkFireRun& run, uint32_t t);
 void CompositePicture(display::Page& page, const uint8_t* pixels);
 // Text number `index` at row 90, column 202, only into empty pixels.
 void DrawSparkFireText(display::Page& page, uint16_t index, const uint8_t* font);
-void MoveFireSparks(display::Page& page, FireSpark* sparks, bool sparksOn);
+void MoveFireSparks(display::Page& page, FireSparks& sparks, bool sparksOn);
 // Heat rises and fades over columns 170-319 of rows 0-169, in place.
 void FireFilter(display::Page& page);
 // The same in plain C++, for machines without SSE2.

@@ -12,7 +12,6 @@ set(PERMAFROST_SOUND_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/s3m_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/samples.cpp
   ${CMAKE_CURRENT_LIST_DIR}/setup.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/song_length.cpp
   ${CMAKE_CURRENT_LIST_DIR}/setup_menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/song_length.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sound.cpp

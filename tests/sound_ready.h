@@ -18,7 +18,7 @@ inline void ReadyBurstSample() {
   sound::Initialise();
   sound::OpenChannels(20);
   static const uint8_t kBurst[64] = {};
-  sound::SampleSpec burst;
+  sound::DeviceSample burst;
   burst.data = kBurst;
   burst.length = sizeof kBurst;
   sound::DeviceAddSample(burst, &driver::BurstSample);

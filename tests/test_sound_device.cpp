@@ -174,11 +174,11 @@ TEST_F(SoundDevice, BurstsAndStopWhileTheAudioThreadRuns) {
   sound::Module* module = StartMusic(22050);
   uint8_t data[512];
   for (size_t i = 0; i < sizeof data; ++i) data[i] = static_cast<uint8_t>(i * 13);
-  sound::SampleSpec sampleSpec;
-  sampleSpec.data = data;
-  sampleSpec.length = sizeof data;
+  sound::DeviceSample sample;
+  sample.data = data;
+  sample.length = sizeof data;
   uint16_t burst = 0;
-  ASSERT_EQ(sound::DeviceAddSample(sampleSpec, &burst), 0);
+  ASSERT_EQ(sound::DeviceAddSample(sample, &burst), 0);
   for (int i = 0; i < 200; ++i) {
     sound::TriggerSample(burst, 22050 + i, 64, static_cast<int16_t>(i % 129 - 64));
     // Now and then until the audio thread has rendered another row.

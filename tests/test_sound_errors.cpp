@@ -171,19 +171,19 @@ TEST_F(SoundErrors, LoopedSampleLoopsOverTheWholeEntry) {
 
 TEST_F(SoundErrors, DeviceOperationCodes) {
   uint8_t data[4] = {1, 2, 3, 4};
-  sound::SampleSpec sampleSpec;
-  sampleSpec.data = data;
-  sampleSpec.length = 4;
+  sound::DeviceSample sample;
+  sample.data = data;
+  sample.length = 4;
   uint16_t handle = 0;
   EXPECT_EQ(sound::DeviceSetVolume(0, 64), sound::kChannelsNotOpen);
   EXPECT_EQ(sound::DeviceOpenChannels(20), sound::kHardwareFailure);  // not initialised
   sound::Initialise();
   EXPECT_EQ(sound::DeviceOpenChannels(33), sound::kInvalidChannel);
   sound::OpenChannels(20);
-  ASSERT_EQ(sound::DeviceAddSample(sampleSpec, &handle), sound::kOk);
+  ASSERT_EQ(sound::DeviceAddSample(sample, &handle), sound::kOk);
   EXPECT_EQ(handle, 1);
-  sampleSpec.type = 2;
-  EXPECT_EQ(sound::DeviceAddSample(sampleSpec, &handle), sound::kInvalidSampleType);
+  sample.type = 2;
+  EXPECT_EQ(sound::DeviceAddSample(sample, &handle), sound::kInvalidSampleType);
   EXPECT_EQ(sound::DeviceSetInstrument(20, 1), sound::kInvalidChannel);
   EXPECT_EQ(sound::DeviceSetInstrument(0, 0), sound::kInvalidInstrumentHandle);
   EXPECT_EQ(sound::DeviceSetInstrument(0, 2), sound::kInvalidInstrumentHandle);

@@ -29,11 +29,11 @@ struct RenderAheadTest : SoundShow {
     std::vector<uint8_t> square(3000);
     for (size_t i = 0; i < square.size(); ++i)
       square[i] = i % 14 < 7 ? 90 : static_cast<uint8_t>(-90);
-    sound::SampleSpec spec;
-    spec.data = square.data();
-    spec.length = static_cast<uint16_t>(square.size());
+    sound::DeviceSample sample;
+    sample.data = square.data();
+    sample.length = static_cast<uint16_t>(square.size());
     uint16_t burst = 0;
-    EXPECT_EQ(sound::DeviceAddSample(spec, &burst), sound::kOk);
+    EXPECT_EQ(sound::DeviceAddSample(sample, &burst), sound::kOk);
     return burst;
   }
 

@@ -31,10 +31,10 @@ struct SampleTest : SoundShow {
     std::vector<uint8_t> square(1000);
     for (size_t i = 0; i < square.size(); ++i)
       square[i] = i % 10 < 5 ? 100 : static_cast<uint8_t>(-100);
-    sound::SampleSpec sampleSpec;
-    sampleSpec.data = square.data();
-    sampleSpec.length = static_cast<uint16_t>(square.size());
-    ASSERT_EQ(sound::DeviceAddSample(sampleSpec, &burst), sound::kOk);
+    sound::DeviceSample sample;
+    sample.data = square.data();
+    sample.length = static_cast<uint16_t>(square.size());
+    ASSERT_EQ(sound::DeviceAddSample(sample, &burst), sound::kOk);
     sound::SetCaptureSink(&Track::Sink, &track);
   }
 };
@@ -115,10 +115,10 @@ TEST_F(SampleTest, BurstIsMixedOnTopOfTheMusic) {
   (void)module;
   uint8_t loud[2000];
   for (size_t i = 0; i < sizeof loud; ++i) loud[i] = i % 20 < 10 ? 120 : static_cast<uint8_t>(-120);
-  sound::SampleSpec sampleSpec;
-  sampleSpec.data = loud;
-  sampleSpec.length = sizeof loud;
-  ASSERT_EQ(sound::DeviceAddSample(sampleSpec, &burst), sound::kOk);
+  sound::DeviceSample sample;
+  sample.data = loud;
+  sample.length = sizeof loud;
+  ASSERT_EQ(sound::DeviceAddSample(sample, &burst), sound::kOk);
   sound::SetCaptureSink(&Track::Sink, &track);
   Retraces(20);
   const Measured music = Measure(track.frames);

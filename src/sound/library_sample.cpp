@@ -36,7 +36,7 @@ uint16_t LoadSampleFrom(const SampleSource& source, uint16_t library, std::strin
   if (buffer == nullptr) return kOutOfMemory;
   const uint16_t length = static_cast<uint16_t>(size);
   source.loadEntry(library, name, buffer.get(), length);
-  SampleSpec sample;
+  DeviceSample sample;
   sample.data = buffer.get();
   sample.length = length;
   sample.loopStart = 0;

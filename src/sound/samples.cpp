@@ -35,7 +35,7 @@ Instrument* FreeInstrument(uint16_t* handle) {
 
 }  // namespace
 
-uint16_t DeviceAddSample(const SampleSpec& sample, uint16_t* instrument) {
+uint16_t DeviceAddSample(const DeviceSample& sample, uint16_t* instrument) {
   *instrument = 0;
   if (sample.type != 1) return kInvalidSampleType;
   if (sample.data == nullptr && sample.length > 0) return kInvalidInstrument;

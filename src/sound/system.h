@@ -27,7 +27,7 @@ void ShutDownSound();
 
 uint16_t DeviceOpenChannels(uint16_t count);
 
-struct SampleSpec {
+struct DeviceSample {
   const uint8_t* data = nullptr;
   uint16_t type = 1;  // 1: 8-bit signed, one byte per point
   uint16_t length = 0;
@@ -38,7 +38,7 @@ struct SampleSpec {
   bool copy = true;  // the device keeps its own copy of the data
 };
 
-uint16_t DeviceAddSample(const SampleSpec& sample, uint16_t* instrument);
+uint16_t DeviceAddSample(const DeviceSample& sample, uint16_t* instrument);
 uint16_t DeviceSetInstrument(uint16_t channel, uint16_t instrument);
 uint16_t DeviceSetVolume(uint16_t channel, uint16_t volume);
 uint16_t DeviceSetPanning(uint16_t channel, int16_t panning);

@@ -101,6 +101,17 @@ inline __m128i Load8(const uint16_t* p) {
   return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
 }
 
+// Rows 1-198 of the screen, sixteen pixels a step: eight(at) gives the
+// 16-bit light of the eight pixels from slope index `at`, and the pack to
+// bytes holds each pixel at 255.
+template <typename Eight>
+inline void LightSixteenAtATime(uint8_t* screen, Eight eight) {
+  for (int32_t i = 0; i < kLitPixels; i += 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + 320 + i),
+                     _mm_packus_epi16(eight(i), eight(i + 8)));
+  }
+}
+
 #endif
 
 }  // namespace parts::bump_light

@@ -99,23 +99,18 @@ void RenderBumpMap(const uint8_t* map, uint8_t* screen, LightPosition light, int
 
 #if defined(__SSE2__)
 
-// Sixteen pixels a step on 16-bit lanes; a and b are at most 255, so their
-// product fits, and the pack to bytes holds each pixel at 255.
+// On 16-bit lanes: a and b are at most 255, so their product fits.
 void RenderBumpMap(const bump_light::Slopes& slopes, uint8_t* screen, LightPosition light,
                    int16_t reach) {
   using namespace bump_light;
   const ShareBounds columns =
       BoundsFor(light.x, reach, kLowestAcross, kHighestAcross, kSlopeForm.scale);
   const ShareBounds rows = BoundsFor(light.y, reach, kLowestDown, kHighestDown, kSlopeForm.scale);
-  for (int32_t i = 0; i < kLitPixels; i += 16) {
-    const auto eight = [&](int32_t at) {
-      const __m128i a = Share(Load8(slopes.across + at), columns);
-      const __m128i b = Share(Load8(slopes.down + at), rows);
-      return _mm_srli_epi16(_mm_mullo_epi16(a, b), 6);
-    };
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + 320 + i),
-                     _mm_packus_epi16(eight(i), eight(i + 8)));
-  }
+  LightSixteenAtATime(screen, [&](int32_t at) {
+    const __m128i a = Share(Load8(slopes.across + at), columns);
+    const __m128i b = Share(Load8(slopes.down + at), rows);
+    return _mm_srli_epi16(_mm_mullo_epi16(a, b), 6);
+  });
 }
 
 #else

@@ -109,21 +109,17 @@ inline __m128i Light(__m128i across, __m128i down, LightBounds light) {
 
 }  // namespace
 
-// Sixteen pixels a step on 16-bit lanes.
+// Both lights on 16-bit lanes, blue in the low four bits, red in the high.
 void RenderTwoLightBumpMap(const bump_light::Slopes& slopes, uint8_t* screen, LightPosition blue,
                            LightPosition red) {
   const LightBounds blueBounds = BoundsOf(blue), redBounds = BoundsOf(red);
-  for (int32_t i = 0; i < bump_light::kLitPixels; i += 16) {
-    const auto eight = [&](int32_t at) {
-      const __m128i across = bump_light::Load8(slopes.across + at);
-      const __m128i down = bump_light::Load8(slopes.down + at);
-      const __m128i low = Light(across, down, blueBounds);
-      const __m128i high = Light(across, down, redBounds);
-      return _mm_or_si128(low, _mm_slli_epi16(high, 4));
-    };
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + 320 + i),
-                     _mm_packus_epi16(eight(i), eight(i + 8)));
-  }
+  bump_light::LightSixteenAtATime(screen, [&](int32_t at) {
+    const __m128i across = bump_light::Load8(slopes.across + at);
+    const __m128i down = bump_light::Load8(slopes.down + at);
+    const __m128i low = Light(across, down, blueBounds);
+    const __m128i high = Light(across, down, redBounds);
+    return _mm_or_si128(low, _mm_slli_epi16(high, 4));
+  });
 }
 
 #else

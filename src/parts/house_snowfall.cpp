@@ -82,29 +82,6 @@ int16_t KeepSeven8ths(int16_t v) { return static_cast<int16_t>(static_cast<int16
 
 namespace {
 
-// The wind of one frame: the terms that hang on a flake's row of cells alone
-// (by the row's low byte), the sine for the column's term, the push of each
-// angle, and whether the angles are drawn whole.
-struct FrameWind {
-  std::array<int16_t, 256> rowSine, rowCosine, sine;
-  std::array<int16_t, 256> pushX, pushY;
-  bool randomAngles;
-};
-
-void BuildFrameWind(FrameWind& wind, const WindTables& t, WindPhase phase) {
-  const uint16_t a = static_cast<uint16_t>(phase.u) >> 1;
-  const uint16_t b = static_cast<uint16_t>(phase.w) >> 1;
-  const int16_t s2 = t.sine[b & 255];
-  for (int i = 0; i < 256; ++i) {
-    wind.rowSine[i] = t.sine[(i + a) & 255];
-    wind.rowCosine[i] = t.cosine[(i + s2) & 255];
-    wind.pushX[i] = static_cast<int16_t>((t.sine[i] - 128) / 6);
-    wind.pushY[i] = static_cast<int16_t>((t.cosine[i] - 128) / 6);
-  }
-  wind.sine = t.sine;
-  wind.randomAngles = phase.w < 100;
-}
-
 // The frame's draws, one a flake in order: Random(160) to add to the wind's
 // angle, or in the first frames Random(255) for the whole angle after a
 // Random(160) that is dropped.
@@ -122,6 +99,31 @@ void DrawSteerValues(uint8_t* drawn, bool randomAngles) {
       drawn[first + k] = static_cast<uint8_t>(driver::ScaledDraw(seeds[2 * k + 1], 255));
     }
   }
+}
+
+// The wind of one frame: the terms that hang on a flake's row of cells alone
+// (by the row's low byte), the sine for the column's term, the push of each
+// angle, whether the angles are drawn whole, and the frame's draws.
+struct FrameWind {
+  std::array<int16_t, 256> rowSine, rowCosine, sine;
+  std::array<int16_t, 256> pushX, pushY;
+  bool randomAngles;
+  std::array<uint8_t, kFlakeCount> drawn;
+};
+
+void BuildFrameWind(FrameWind& wind, const WindTables& t, WindPhase phase) {
+  const uint16_t a = static_cast<uint16_t>(phase.u) >> 1;
+  const uint16_t b = static_cast<uint16_t>(phase.w) >> 1;
+  const int16_t s2 = t.sine[b & 255];
+  for (int i = 0; i < 256; ++i) {
+    wind.rowSine[i] = t.sine[(i + a) & 255];
+    wind.rowCosine[i] = t.cosine[(i + s2) & 255];
+    wind.pushX[i] = static_cast<int16_t>((t.sine[i] - 128) / 6);
+    wind.pushY[i] = static_cast<int16_t>((t.cosine[i] - 128) / 6);
+  }
+  wind.sine = t.sine;
+  wind.randomAngles = phase.w < 100;
+  DrawSteerValues(wind.drawn.data(), wind.randomAngles);
 }
 
 // A block of flakes field by field, so that the arithmetic runs over whole
@@ -167,7 +169,8 @@ void MoveLanes(FlakeLanes& l) {
 // The cell (p, q) of each flake first; then flake by flake the angle of the
 // wind field at the cell turned by the draw, or the drawn angle itself; then
 // the velocities.
-void SteerLanes(FlakeLanes& l, const FrameWind& wind, const uint8_t* drawn) {
+void SteerLanes(FlakeLanes& l, const FrameWind& wind, int first) {
+  const uint8_t* drawn = wind.drawn.data() + first;
   for (int k = 0; k < kBlock; ++k) {
     l.cellX[k] = static_cast<uint8_t>(l.x[k] / 64);
     l.cellY[k] = static_cast<uint8_t>(l.y[k] / 64);
@@ -207,12 +210,10 @@ void MoveFlakes(Flake* flakes) {
 void SteerFlakes(Flake* flakes, const WindTables& t, WindPhase phase) {
   FrameWind wind;
   BuildFrameWind(wind, t, phase);
-  uint8_t drawn[kFlakeCount];
-  DrawSteerValues(drawn, wind.randomAngles);
   FlakeLanes lanes;
   for (int first = 0; first < kFlakeCount; first += kBlock) {
     SplitFlakes(flakes + first, lanes);
-    SteerLanes(lanes, wind, drawn + first);
+    SteerLanes(lanes, wind, first);
     JoinFlakes(lanes, flakes + first);
   }
 }
@@ -225,14 +226,12 @@ void DrawAndBlowSnow(const uint8_t* picture, Flake* flakes, const WindTables& ta
   std::memcpy(page, picture + kPaletteBytes, display::ScreenBytes);
   FrameWind wind;
   BuildFrameWind(wind, tables, phase);
-  uint8_t drawn[kFlakeCount];
-  DrawSteerValues(drawn, wind.randomAngles);
   FlakeLanes lanes;
   for (int first = 0; first < kFlakeCount; first += kBlock) {
     SplitFlakes(flakes + first, lanes);
     DrawLanes(lanes, first, page);
     MoveLanes(lanes);
-    SteerLanes(lanes, wind, drawn + first);
+    SteerLanes(lanes, wind, first);
     JoinFlakes(lanes, flakes + first);
   }
   phase.u = static_cast<int16_t>(phase.u - 1);

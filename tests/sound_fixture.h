@@ -13,6 +13,7 @@
 #include "s3m/s3m_writer.h"
 #include "sound/setup.h"
 #include "sound/sound.h"
+#include "sound/system.h"
 
 // A song of `orders.size()` orders over `patterns` empty patterns, with one
 // looping 8-bit instrument and a note on row 0 of every pattern.
@@ -33,6 +34,20 @@ inline s3m::Song TestSong(int channels, uint8_t speed, uint8_t tempo, size_t pat
   song.patterns.resize(patterns);
   for (s3m::Pattern& pattern : song.patterns) s3m::At(pattern, 0, 0) = {s3m::Note(4, 0), 1, 48};
   return song;
+}
+
+// A square wave of `points` 8-bit points, half of each period at +level and
+// half at -level, added as a sample the device copies; the device's result,
+// the instrument's handle in `instrument`.
+inline uint16_t AddSquareSample(size_t points, size_t period, int8_t level, uint16_t* instrument) {
+  std::vector<uint8_t> square(points);
+  for (size_t i = 0; i < points; ++i) {
+    square[i] = static_cast<uint8_t>(i % period < period / 2 ? level : -level);
+  }
+  sound::DeviceSample sample;
+  sample.data = square.data();
+  sample.length = static_cast<uint16_t>(points);
+  return sound::DeviceAddSample(sample, instrument);
 }
 
 template <typename F>

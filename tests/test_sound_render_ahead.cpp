@@ -26,14 +26,8 @@ enum class Output { kTrack, kClockAlone, kNoSound };
 
 struct RenderAheadTest : SoundShow {
   uint16_t AddBurst() {
-    std::vector<uint8_t> square(3000);
-    for (size_t i = 0; i < square.size(); ++i)
-      square[i] = i % 14 < 7 ? 90 : static_cast<uint8_t>(-90);
-    sound::DeviceSample sample;
-    sample.data = square.data();
-    sample.length = static_cast<uint16_t>(square.size());
     uint16_t burst = 0;
-    EXPECT_EQ(sound::DeviceAddSample(sample, &burst), sound::kOk);
+    EXPECT_EQ(AddSquareSample(3000, 14, 90, &burst), sound::kOk);
     return burst;
   }
 

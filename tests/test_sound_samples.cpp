@@ -28,13 +28,7 @@ struct SampleTest : SoundShow {
     sound::Setup.mixingRate = rate;
     sound::Initialise();
     sound::OpenChannels(20);
-    std::vector<uint8_t> square(1000);
-    for (size_t i = 0; i < square.size(); ++i)
-      square[i] = i % 10 < 5 ? 100 : static_cast<uint8_t>(-100);
-    sound::DeviceSample sample;
-    sample.data = square.data();
-    sample.length = static_cast<uint16_t>(square.size());
-    ASSERT_EQ(sound::DeviceAddSample(sample, &burst), sound::kOk);
+    ASSERT_EQ(AddSquareSample(1000, 10, 100, &burst), sound::kOk);
     sound::SetCaptureSink(&Track::Sink, &track);
   }
 };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "display/wide_clones.h"
 #include "platform/pc.h"
 
 namespace display {
@@ -23,16 +24,6 @@ uint32_t LoadWord(const uint8_t* p) {
   std::memcpy(&w, p, 4);
   return w;
 }
-
-// On x86-64 FlipChanged is built twice from the same code, for the baseline
-// and for AVX2, and the loader picks the one the processor runs: the AVX2
-// build stores 32 bytes at a time, which halves the stores of a changed
-// block. Elsewhere (WebAssembly too) there is the one plain build.
-#if defined(__x86_64__) && defined(__ELF__)
-#define FLIP_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define FLIP_WIDE_CLONES
-#endif
 
 // FlipChanged's unit of work: 64000 is a whole number of blocks.
 constexpr uint32_t kFlipBlock = 640;
@@ -343,8 +334,9 @@ inline __attribute__((always_inline)) void FlipBlock(const uint8_t* __restrict w
 }  // namespace
 
 // Equal blocks are skipped after one compare; a block that differs is
-// blended whole.
-FLIP_WIDE_CLONES void FlipChanged() {
+// blended whole. The AVX2 build stores 32 bytes at a time, which halves the
+// stores of a changed block.
+WIDE_CLONES void FlipChanged() {
   const uint8_t* work = WorkScreen->data();
   uint8_t* shadow = ShadowScreen->data();
   uint8_t* video = pc::M().videoMemory.data();

@@ -11,20 +11,12 @@
 #endif
 
 #include "display/font.h"
+#include "display/wide_clones.h"
 #include "driver/music_time.h"
 #include "driver/random.h"
 #include "parts/part_loop.h"
 #include "parts/parts.h"
 #include "parts/spark_fire_internal.h"
-
-// On x86-64 the composite and the fire are built twice from the same code,
-// for the baseline and for AVX2, and the loader picks the one the processor
-// runs. Elsewhere (WebAssembly too) there is the one plain build.
-#if defined(__x86_64__) && defined(__ELF__)
-#define WIDE_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define WIDE_CLONES
-#endif
 
 namespace parts {
 

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "display/flip_changed.h"
 #include "display/graphics.h"
 #include "fresh_show.h"
 #include "platform/pc.h"
@@ -285,27 +286,31 @@ TEST_F(Graphics, FlipChangedWritesExactlyTheChangedWords) {
   EXPECT_EQ(video[0], 0xEE);
 }
 
-TEST_F(Graphics, FlipChangedMatchesTheWordwiseReferenceOnRandomRounds) {
-  std::mt19937 random(3);
+TEST_F(Graphics, FlipChangedMatchesTheWordwiseReferenceOnEveryPath) {
   auto& video = pc::M().videoMemory;
-  for (int round = 0; round < 40; ++round) {
-    // Video memory apart from the shadow, to see which words are written; a
-    // few changes or many, scattered over the page.
-    for (auto& b : video) b = static_cast<uint8_t>(random());
-    for (auto& b : ShadowScreen->bytes) b = static_cast<uint8_t>(random());
-    work() = *ShadowScreen;
-    const uint32_t changes = round % 2 == 0 ? round : 5000 * round;
-    for (uint32_t i = 0; i < changes; ++i) work().bytes[random() % 65536] ^= 1 + random() % 255;
-    std::vector<uint8_t> expectedVideo(video.begin(), video.end());
-    Page expectedShadow = *ShadowScreen;
-    for (uint32_t o = 0; o < 64000; o += 4) {
-      if (std::memcmp(&work().bytes[o], &expectedShadow.bytes[o], 4) == 0) continue;
-      std::memcpy(&expectedVideo[o], &work().bytes[o], 4);
-      std::memcpy(&expectedShadow.bytes[o], &work().bytes[o], 4);
+  for (FlipPath path : {FlipPath::kPlain, FlipPath::kSse2, FlipPath::kAvx2}) {
+    if (!FlipPathRuns(path)) continue;
+    std::mt19937 random(3);
+    for (int round = 0; round < 40; ++round) {
+      // Video memory apart from the shadow, to see which words are written; a
+      // few changes or many, scattered over the page.
+      for (auto& b : video) b = static_cast<uint8_t>(random());
+      for (auto& b : ShadowScreen->bytes) b = static_cast<uint8_t>(random());
+      work() = *ShadowScreen;
+      const uint32_t changes = round % 2 == 0 ? round : 5000 * round;
+      for (uint32_t i = 0; i < changes; ++i) work().bytes[random() % 65536] ^= 1 + random() % 255;
+      std::vector<uint8_t> expectedVideo(video.begin(), video.end());
+      Page expectedShadow = *ShadowScreen;
+      for (uint32_t o = 0; o < 64000; o += 4) {
+        if (std::memcmp(&work().bytes[o], &expectedShadow.bytes[o], 4) == 0) continue;
+        std::memcpy(&expectedVideo[o], &work().bytes[o], 4);
+        std::memcpy(&expectedShadow.bytes[o], &work().bytes[o], 4);
+      }
+      FlipChangedOn(path);
+      ASSERT_TRUE(std::equal(video.begin(), video.end(), expectedVideo.begin()))
+          << static_cast<int>(path) << " " << round;
+      ASSERT_TRUE(ShadowScreen->bytes == expectedShadow.bytes) << static_cast<int>(path) << round;
     }
-    FlipChanged();
-    ASSERT_TRUE(std::equal(video.begin(), video.end(), expectedVideo.begin())) << round;
-    ASSERT_TRUE(ShadowScreen->bytes == expectedShadow.bytes) << round;
   }
 }
 

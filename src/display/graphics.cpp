@@ -6,7 +6,6 @@
 #include <memory>
 #include <utility>
 
-#include "display/wide_clones.h"
 #include "platform/pc.h"
 
 namespace display {
@@ -18,16 +17,6 @@ namespace {
 
 std::unique_ptr<Page> workPage;
 std::unique_ptr<Page> shadowPage;
-
-uint32_t LoadWord(const uint8_t* p) {
-  uint32_t w;
-  std::memcpy(&w, p, 4);
-  return w;
-}
-
-// FlipChanged's unit of work: 64000 is a whole number of blocks.
-constexpr uint32_t kFlipBlock = 640;
-static_assert(ScreenBytes % kFlipBlock == 0);
 
 void WritePalette(const uint8_t* palette, int shift) {
   std::array<uint8_t, 768> values;
@@ -306,45 +295,6 @@ void DrawThickLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colou
     return;
   }
   kSquareWalks[side < kSquareWalks.size() ? side : 0](line);
-}
-
-namespace {
-
-inline __attribute__((always_inline)) bool BlockDiffers(const uint8_t* __restrict work,
-                                                        const uint8_t* __restrict shadow) {
-  uint32_t differ = 0;
-  for (uint32_t o = 0; o < kFlipBlock; o += 4) differ |= LoadWord(work + o) ^ LoadWord(shadow + o);
-  return differ != 0;
-}
-
-// Video memory takes the changed words of a block by a compare and blend
-// (equal words are written back as they were) and the shadow takes them all:
-// no branch per word, so scattered changes cost no more than dense ones.
-inline __attribute__((always_inline)) void FlipBlock(const uint8_t* __restrict work,
-                                                     uint8_t* __restrict shadow,
-                                                     uint8_t* __restrict video) {
-  for (uint32_t o = 0; o < kFlipBlock; o += 4) {
-    const uint32_t w = LoadWord(work + o);
-    const uint32_t v = w != LoadWord(shadow + o) ? w : LoadWord(video + o);
-    std::memcpy(video + o, &v, 4);
-    std::memcpy(shadow + o, &w, 4);
-  }
-}
-
-}  // namespace
-
-// Equal blocks are skipped after one compare; a block that differs is
-// blended whole. The AVX2 build stores 32 bytes at a time, which halves the
-// stores of a changed block.
-WIDE_CLONES void FlipChanged() {
-  const uint8_t* work = WorkScreen->data();
-  uint8_t* shadow = ShadowScreen->data();
-  uint8_t* video = pc::M().videoMemory.data();
-  for (uint32_t block = 0; block < ScreenBytes; block += kFlipBlock) {
-    if (BlockDiffers(work + block, shadow + block)) {
-      FlipBlock(work + block, shadow + block, video + block);
-    }
-  }
 }
 
 void ClearWorkScreen() { WorkScreen->bytes.fill(0); }

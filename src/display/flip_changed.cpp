@@ -75,10 +75,11 @@ void Blend16(uint8_t* shadow, uint8_t* video, __m128i work, __m128i equal) {
 }
 
 void FlipSse2(const Pages& p) {
+  const Pages at = p;  // held in registers: the stores cannot move the pages
   for (uint32_t o = 0; o < ScreenBytes; o += 64) {
-    const uint8_t* work = p.work + o;
-    uint8_t* shadow = p.shadow + o;
-    uint8_t* video = p.video + o;
+    const uint8_t* work = at.work + o;
+    uint8_t* shadow = at.shadow + o;
+    uint8_t* video = at.video + o;
     const __m128i w0 = Load16(work), w1 = Load16(work + 16);
     const __m128i w2 = Load16(work + 32), w3 = Load16(work + 48);
     const __m128i e0 = _mm_cmpeq_epi32(w0, Load16(shadow));
@@ -113,10 +114,11 @@ __attribute__((target("avx2"))) void Blend32(uint8_t* shadow, uint8_t* video, __
 
 __attribute__((target("avx2"))) void FlipAvx2(const Pages& p) {
   const __m256i ones = _mm256_set1_epi32(-1);
+  const Pages at = p;  // held in registers: the stores cannot move the pages
   for (uint32_t o = 0; o < ScreenBytes; o += 64) {
-    const uint8_t* work = p.work + o;
-    uint8_t* shadow = p.shadow + o;
-    uint8_t* video = p.video + o;
+    const uint8_t* work = at.work + o;
+    uint8_t* shadow = at.shadow + o;
+    uint8_t* video = at.video + o;
     const __m256i w0 = Load32(work), w1 = Load32(work + 32);
     const __m256i e0 = _mm256_cmpeq_epi32(w0, Load32(shadow));
     const __m256i e1 = _mm256_cmpeq_epi32(w1, Load32(shadow + 32));

@@ -80,7 +80,7 @@ struct SnowScene {
   std::array<int16_t, kLightCount> lightPhase;
   std::array<Point3, kLightCount> lights;  // recomputed every frame, then turned in place
   SparkleSprite sprite;
-  sparkle_glow::GlowSprite glow;  // the sprite prepared for the glow level preparedGlow
+  sparkle_glow::GlowScales glow;  // the sprite prepared for the glow level preparedGlow
   int32_t preparedGlow;
   std::array<uint8_t, kPaletteBytes> palette;  // 6-bit DAC values
 };
@@ -118,11 +118,12 @@ void ViewScene(SnowScene& scene, const Camera& camera, int32_t sceneTime);
 
 void DrawPanorama(const uint8_t* picture, int16_t yaw);
 void DrawSnow(const Point3* view, uint16_t count);
-// The scene's sprite prepared for the glow level, prepared again only when
-// the level changes.
-const sparkle_glow::GlowSprite& GlowFor(SnowScene& scene, int16_t glow);
+// The scene's sprite prepared for the glow level with its drawings, prepared
+// again only when the level changes.
+sparkle_glow::GlowScales& GlowFor(SnowScene& scene, int16_t glow);
 void DrawLights(const Point3* view, const uint8_t* sprite, int16_t glow);
-void DrawPreparedLights(const Point3* view, const sparkle_glow::GlowSprite& prepared);
+// DrawLights from the prepared sprite's drawings.
+void DrawPreparedLights(const Point3* view, sparkle_glow::GlowScales& scales);
 // Every flake falls 3 units; one that reaches the ground starts again at the top.
 void FallSnow(Point3* flakes, uint16_t count);
 

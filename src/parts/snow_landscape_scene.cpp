@@ -249,33 +249,50 @@ void DrawSnow(const Point3* view, uint16_t count) {
   }
 }
 
-const sparkle_glow::GlowSprite& GlowFor(SnowScene& scene, int16_t glow) {
+sparkle_glow::GlowScales& GlowFor(SnowScene& scene, int16_t glow) {
   if (scene.preparedGlow != glow) {
-    sparkle_glow::PrepareGlow(scene.sprite.data(), sparkle_glow::kSparkleSide,
-                              sparkle_glow::kSparkleSide, glow, scene.glow);
+    sparkle_glow::PrepareGlowScales(scene.sprite.data(), glow, scene.glow);
     scene.preparedGlow = glow;
   }
   return scene.glow;
 }
 
+namespace {
+
+// Where light i at p is drawn, if it is: its top-left corner, scale and bank.
+struct LightPlace {
+  int16_t x, y, scale, bank;
+};
+
+bool PlaceLight(const Point3& p, uint16_t i, LightPlace& place) {
+  if (p.z <= 0) return false;
+  const Projected s = Project(p, 100);
+  if (s.x <= 10 || s.x >= 310 || s.y <= 10 || s.y >= 190) return false;
+  const int16_t size = LightScale(p.z);
+  const int16_t off = static_cast<int16_t>(size * 32 / 256);
+  place = {static_cast<int16_t>(s.x - off), static_cast<int16_t>(s.y - off), size,
+           static_cast<int16_t>((i & 3) + 1)};
+  return true;
+}
+
+}  // namespace
+
 void DrawLights(const Point3* view, const uint8_t* sprite, int16_t glow) {
   sparkle_glow::GlowSprite prepared;
   sparkle_glow::PrepareGlow(sprite, sparkle_glow::kSparkleSide, sparkle_glow::kSparkleSide, glow,
                             prepared);
-  DrawPreparedLights(view, prepared);
+  LightPlace place;
+  for (uint16_t i = 0; i < kLightCount; ++i) {
+    if (!PlaceLight(view[i], i, place)) continue;
+    sparkle_glow::BlendGlow(prepared, place.x, place.y, place.scale, place.bank);
+  }
 }
 
-void DrawPreparedLights(const Point3* view, const sparkle_glow::GlowSprite& prepared) {
+void DrawPreparedLights(const Point3* view, sparkle_glow::GlowScales& scales) {
+  LightPlace place;
   for (uint16_t i = 0; i < kLightCount; ++i) {
-    const Point3& p = view[i];
-    if (p.z <= 0) continue;
-    const Projected s = Project(p, 100);
-    if (s.x <= 10 || s.x >= 310 || s.y <= 10 || s.y >= 190) continue;
-    const int16_t size = LightScale(p.z);
-    const int16_t off = static_cast<int16_t>(size * 32 / 256);
-    sparkle_glow::BlendGlow(prepared, static_cast<int16_t>(s.x - off),
-                            static_cast<int16_t>(s.y - off), size,
-                            static_cast<int16_t>((i & 3) + 1));
+    if (!PlaceLight(view[i], i, place)) continue;
+    sparkle_glow::BlendGlowAtScale(scales, place.x, place.y, place.scale, place.bank);
   }
 }
 

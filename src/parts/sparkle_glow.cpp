@@ -173,21 +173,20 @@ void PrepareGlow(const uint8_t* sprite, int16_t width, int16_t height, int16_t g
 
 namespace {
 
-// One drawing's source rows scaled to its destination columns: for each row
-// it shows, the columns between the first and last glowing source pixels and
-// their strengths, 16 zeros after them. Every row is gathered before any is
-// blended, so that the blend's vector loads do not wait on the gather's byte
-// stores.
-struct ScaledRows {
-  std::array<uint16_t, kSparkleSide> begin, end;
-  std::array<const uint8_t*, kSparkleSide> strengths;  // from column begin on
-  std::array<uint8_t, kSparkleSide*(256 + 16)> bytes;
-};
-
 // The drawing's size and steps in 16.16.
 struct Scaling {
   uint32_t dw, dh, scale, xstep, ystep;
 };
+
+Scaling ScalingFor(const GlowSprite& prepared, int16_t scale) {
+  Scaling g;
+  g.scale = static_cast<uint32_t>(scale);
+  g.dw = (static_cast<uint32_t>(prepared.width) * g.scale) >> 8;
+  g.dh = (static_cast<uint32_t>(prepared.height) * g.scale) >> 8;
+  g.xstep = (1u << 24) / g.scale;
+  g.ystep = (255u << 16) / g.scale;
+  return g;
+}
 
 // For each source column c up to width, the least destination column k whose
 // source column (k * xstep) >> 16 is c or more: (c * scale) >> 8 is never
@@ -203,11 +202,15 @@ void MapColumns(const Scaling& g, uint32_t width, ColumnMap& map) {
   }
 }
 
-void ScaleRows(const GlowSprite& prepared, const Scaling& g, ScaledRows& rows) {
+// Scales every source row the drawing shows into bytes, the rows one after
+// the other, each followed by 16 zeros.
+void ScaleRows(const GlowSprite& prepared, const Scaling& g, ScaledGlow& rows, uint8_t* bytes) {
   const auto width = static_cast<uint32_t>(prepared.width);
   ColumnMap map;
   MapColumns(g, width, map);
-  uint8_t* cursor = rows.bytes.data();
+  rows.dh = g.dh;
+  rows.ystep = g.ystep;
+  uint32_t start = 0;
   uint32_t shownRow = UINT32_MAX;
   uint32_t sourceRow = 0;  // 16.16, carried from row to row
   for (uint32_t r = 0; r < g.dh; ++r, sourceRow += g.ystep) {
@@ -222,41 +225,64 @@ void ScaleRows(const GlowSprite& prepared, const Scaling& g, ScaledRows& rows) {
       begin = std::min(map.firstShowing[static_cast<uint32_t>(first)], end);
     }
     const uint8_t* row = prepared.strength.data() + shownRow * width;
+    uint8_t* cursor = bytes + start;
     uint32_t sourceColumn = begin * g.xstep;  // 16.16
     for (uint32_t k = begin; k < end; ++k, sourceColumn += g.xstep) {
       cursor[k - begin] = row[sourceColumn >> 16];
     }
     std::memset(cursor + (end - begin), 0, 16);
     rows.begin[shownRow] = static_cast<uint16_t>(begin);
-    rows.end[shownRow] = static_cast<uint16_t>(end);
-    rows.strengths[shownRow] = cursor;
-    cursor += end - begin + 16;
+    rows.count[shownRow] = static_cast<uint16_t>(end - begin);
+    rows.start[shownRow] = static_cast<uint16_t>(start);
+    start += end - begin + 16;
+  }
+}
+
+// Only the columns between a row's first and last glowing source pixels
+// are walked: every other pixel keeps its byte.
+void DrawScaledRows(const ScaledGlow& rows, const uint8_t* bytes, int16_t x, int16_t y,
+                    int16_t bank) {
+  display::Page& page = *display::WorkScreen;
+  const auto bankBase = static_cast<uint8_t>(32 * bank);
+  uint16_t rowStart = display::PixelOffset(x, y);
+  uint32_t sourceRow = 0;
+  for (uint32_t r = 0; r < rows.dh; ++r, sourceRow += rows.ystep) {
+    const uint32_t shown = sourceRow >> 16;
+    BlendRow(page, static_cast<uint16_t>(rowStart + rows.begin[shown]), bytes + rows.start[shown],
+             rows.count[shown], bankBase);
+    rowStart = static_cast<uint16_t>(rowStart + 320u);
   }
 }
 
 }  // namespace
 
 void BlendGlow(const GlowSprite& prepared, int16_t x, int16_t y, int16_t scale, int16_t bank) {
-  display::Page& page = *display::WorkScreen;
-  Scaling g;
-  g.scale = static_cast<uint32_t>(scale);
-  g.dw = (static_cast<uint32_t>(prepared.width) * g.scale) >> 8;
-  g.dh = (static_cast<uint32_t>(prepared.height) * g.scale) >> 8;
-  g.xstep = (1u << 24) / g.scale;
-  g.ystep = (255u << 16) / g.scale;
-  const auto bankBase = static_cast<uint8_t>(32 * bank);
-  ScaledRows rows;
-  ScaleRows(prepared, g, rows);
-  uint16_t rowStart = display::PixelOffset(x, y);
-  uint32_t sourceRow = 0;
-  // Only the columns between a row's first and last glowing source pixels
-  // are walked: every other pixel keeps its byte.
-  for (uint32_t r = 0; r < g.dh; ++r, sourceRow += g.ystep) {
-    const uint32_t shown = sourceRow >> 16;
-    BlendRow(page, static_cast<uint16_t>(rowStart + rows.begin[shown]), rows.strengths[shown],
-             static_cast<uint32_t>(rows.end[shown] - rows.begin[shown]), bankBase);
-    rowStart = static_cast<uint16_t>(rowStart + 320u);
+  // Every row is scaled before any is blended, so that the blend's vector
+  // loads do not wait on the scaling's byte stores.
+  ScaledGlow rows;
+  std::array<uint8_t, kSparkleSide*(256 + 16)> bytes;
+  ScaleRows(prepared, ScalingFor(prepared, scale), rows, bytes.data());
+  DrawScaledRows(rows, bytes.data(), x, y, bank);
+}
+
+void PrepareGlowScales(const uint8_t* sprite, int16_t glow, GlowScales& scales) {
+  PrepareGlow(sprite, kSparkleSide, kSparkleSide, glow, scales.prepared);
+  scales.scaled.fill(false);
+}
+
+void BlendGlowAtScale(GlowScales& scales, int16_t x, int16_t y, int16_t scale, int16_t bank) {
+  if (scale < kFewestScale || scale > kMostScale) {
+    BlendGlow(scales.prepared, x, y, scale, bank);
+    return;
   }
+  const auto i = static_cast<uint32_t>(scale - kFewestScale);
+  GlowScales::Drawing& drawing = scales.drawings[i];
+  if (!scales.scaled[i]) {
+    ScaleRows(scales.prepared, ScalingFor(scales.prepared, scale), drawing.rows,
+              drawing.bytes.data());
+    scales.scaled[i] = true;
+  }
+  DrawScaledRows(drawing.rows, drawing.bytes.data(), x, y, bank);
 }
 
 void BlendGlowSprite(const uint8_t* sprite, int16_t x, int16_t y, int16_t width, int16_t height,

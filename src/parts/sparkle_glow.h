@@ -37,6 +37,37 @@ void PrepareGlow(const uint8_t* sprite, int16_t width, int16_t height, int16_t g
 // width x scale and height x scale must lie in 256 ... 65535.
 void BlendGlow(const GlowSprite& prepared, int16_t x, int16_t y, int16_t scale, int16_t bank);
 
+// One drawing of a prepared sprite at one scale: the destination height and
+// the vertical step in 16.16, and per source row it shows, the first
+// destination column of its glow, the number of columns and where its
+// scaled strengths start in the drawing's bytes (16 zeros after them).
+struct ScaledGlow {
+  uint32_t dh;
+  uint32_t ystep;
+  std::array<uint16_t, kSparkleSide> begin, count, start;
+};
+
+// The sparkle sprite prepared for one glow level with its drawings at the
+// scales kFewestScale ... kMostScale, each scaled the first time it is drawn
+// and drawn from there on at that scale.
+inline constexpr int16_t kFewestScale = 32;
+inline constexpr int16_t kMostScale = 512;
+struct GlowScales {
+  struct Drawing {
+    ScaledGlow rows;
+    std::array<uint8_t, kSparkleSide*((kSparkleSide * kMostScale >> 8) + 16)> bytes;
+  };
+  GlowSprite prepared;
+  std::array<bool, kMostScale - kFewestScale + 1> scaled;
+  std::array<Drawing, kMostScale - kFewestScale + 1> drawings;
+};
+
+// Prepares the kSparkleSide-square sprite for the glow, no drawing scaled yet.
+void PrepareGlowScales(const uint8_t* sprite, int16_t glow, GlowScales& scales);
+// BlendGlow of the prepared sprite, the same bytes, from its drawing at this
+// scale (at other scales, as BlendGlow does it).
+void BlendGlowAtScale(GlowScales& scales, int16_t x, int16_t y, int16_t scale, int16_t bank);
+
 // The blend of 16 contiguous pixels under strengths 0 ... kGlowCap, over the
 // landscape's inverted rule or not, in bank bankBase / 32: on SSE2 one vector,
 // the portable form a lane at a time.

@@ -175,8 +175,10 @@ struct SnowDrawing : FreshShow {
 };
 
 TEST_F(SnowDrawing, PanoramaScrollsWithTheYawOverThePlainGround) {
-  // yaw 2300: Round(32768 - 1437.5) mod 640 = 611; yaw 2048: 128.
-  for (auto [yaw, s] : {std::pair<int16_t, int>{2300, 611}, {2048, 128}, {1792, 288}}) {
+  // yaw 2300: Round(32768 - 1437.5) mod 640 = 611; yaw 2048: 128. At 630
+  // and 639 the row's first piece is shorter than 16 bytes.
+  for (auto [yaw, s] :
+       {std::pair<int16_t, int>{2300, 611}, {2048, 128}, {1792, 288}, {221, 630}, {206, 639}}) {
     display::ClearWorkScreen();
     DrawPanorama(kPicture.data(), yaw);
     for (int r = 70; r < 140; ++r) {

@@ -103,6 +103,18 @@ void PlotFlakes(const FlakeMarks& marks, uint32_t count) {
   }
 }
 
+// n bytes in 16-byte moves, the last one overlapping the one before: a
+// copy of a few hundred bytes that GCC would otherwise make a string move,
+// slow to start.
+void CopySpan(uint8_t* __restrict dst, const uint8_t* __restrict src, uint32_t n) {
+  if (n < 16) {
+    for (uint32_t i = 0; i < n; ++i) dst[i] = src[i];
+    return;
+  }
+  for (uint32_t i = 0; i + 16 <= n; i += 16) std::memcpy(dst + i, src + i, 16);
+  std::memcpy(dst + n - 16, src + n - 16, 16);
+}
+
 void FallOneByOne(Point3* flakes, uint16_t count) {
   for (uint16_t i = 0; i < count; ++i) {
     Point3& flake = flakes[i];
@@ -224,15 +236,12 @@ void DrawPanorama(const uint8_t* picture, int16_t yaw) {
   const uint32_t first = kPanoramaWidth - static_cast<uint32_t>(s);
   const uint8_t* pixels = picture + kPaletteBytes;
   uint8_t* screen = display::WorkScreen->data();
+  const uint32_t left = std::min<uint32_t>(first, 320);
   for (uint32_t r = 0; r < kPanoramaRows; ++r) {
     const uint8_t* row = pixels + r * kPanoramaWidth;
     uint8_t* line = screen + (kPanoramaTop + r) * 320u;
-    if (first >= 320) {
-      std::memcpy(line, row + s, 320);
-    } else {
-      std::memcpy(line, row + s, first);
-      std::memcpy(line + first, row, 320 - first);
-    }
+    CopySpan(line, row + s, left);
+    CopySpan(line + left, row, 320 - left);
   }
   display::FillSpan(0, kGroundTop, (200 - kGroundTop) * 320u, kGroundColour);
 }

@@ -103,16 +103,11 @@ void PlotFlakes(const FlakeMarks& marks, uint32_t count) {
   }
 }
 
-// n bytes in 16-byte moves, the last one overlapping the one before: a
-// copy of a few hundred bytes that GCC would otherwise make a string move,
-// slow to start.
-void CopySpan(uint8_t* __restrict dst, const uint8_t* __restrict src, uint32_t n) {
-  if (n < 16) {
-    for (uint32_t i = 0; i < n; ++i) dst[i] = src[i];
-    return;
-  }
-  for (uint32_t i = 0; i + 16 <= n; i += 16) std::memcpy(dst + i, src + i, 16);
-  std::memcpy(dst + n - 16, src + n - 16, 16);
+// The library's copy, not the string move GCC inlines for a copy of at most
+// a few hundred bytes, slow to start.
+__attribute__((noinline)) void CopySpan(uint8_t* __restrict dst, const uint8_t* __restrict src,
+                                        uint32_t n) {
+  std::memcpy(dst, src, n);
 }
 
 void FallOneByOne(Point3* flakes, uint16_t count) {

@@ -13,6 +13,7 @@
 
 using parts::point_transforms::LowerEight;
 using parts::point_transforms::LowerEightPortable;
+using parts::point_transforms::Move;
 using parts::point_transforms::Point3;
 using parts::point_transforms::RotatePoints;
 using parts::point_transforms::SineTable;
@@ -23,6 +24,8 @@ using parts::point_transforms::SplitPointsPortable;
 using parts::point_transforms::TranslatePoints;
 using parts::point_transforms::TurnAboutVerticalAxis;
 using parts::point_transforms::TurnAboutVerticalAxisPortable;
+using parts::point_transforms::ViewSplitPoints;
+using parts::point_transforms::ViewSplitPointsPortable;
 
 namespace {
 
@@ -173,6 +176,30 @@ TEST(SplitPoints, BlocksOfEightHoldPoint3LMod8AndMatchThePortableForm) {
       ASSERT_EQ(SplitIndex(i), j);
       ASSERT_EQ((Point3{x[j], y[j], z[j]}), p) << "point " << i << " of " << count;
     }
+  }
+}
+
+TEST(ViewSplitPoints, MatchesTheMoveTurnAndSplitOneAfterTheOther) {
+  std::mt19937 gen(6);
+  for (int round = 0; round < 300; ++round) {
+    const auto count = static_cast<uint16_t>(gen() % 70);
+    const auto d = [&gen] {
+      return gen() % 5 == 0 ? int16_t{-32768} : static_cast<int16_t>(gen());
+    };
+    const Move move{d(), d(), d(), static_cast<int16_t>(gen())};
+    const std::vector<Point3> points = RandomPoints(gen, count);
+    std::vector<Point3> moved(count);
+    TranslatePoints(points.data(), moved.data(), static_cast<int16_t>(count), move.dx, move.dy,
+                    move.dz);
+    TurnAboutVerticalAxisPortable(moved.data(), moved.data(), static_cast<int16_t>(count), move.ay);
+    const size_t room = (count + 7u) & ~7u;
+    std::vector<int16_t> ex(room, 99), ey(room, 99), ez(room, 99);
+    SplitPointsPortable(moved.data(), count, ex.data(), ey.data(), ez.data());
+    std::vector<int16_t> x(room, 99), y(room, 99), z(room, 99);
+    ViewSplitPoints(points.data(), count, move, x.data(), y.data(), z.data());
+    ASSERT_TRUE(x == ex && y == ey && z == ez) << "count " << count << " round " << round;
+    ViewSplitPointsPortable(points.data(), count, move, x.data(), y.data(), z.data());
+    ASSERT_TRUE(x == ex && y == ey && z == ez) << "portable, count " << count;
   }
 }
 

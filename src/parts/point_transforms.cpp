@@ -122,15 +122,40 @@ void TranslatePoints(const Point3* src, Point3* dst, int16_t count, int16_t dx, 
   }
 }
 
+namespace {
+
+Point3 TurnOne(const Point3& p, const Turn& ty) {
+  const int32_t x1 = -int32_t{p.x};
+  const int32_t y2 = p.y;
+  const int32_t z2 = -int32_t{p.z};
+  const int32_t x3 = (x1 * ty.k - z2 * ty.s) >> 10;
+  const int32_t z3 = (x1 * ty.s + z2 * ty.k) >> 10;
+  return {static_cast<int16_t>(x3), static_cast<int16_t>(y2), static_cast<int16_t>(z3)};
+}
+
+}  // namespace
+
 void TurnAboutVerticalAxisPortable(const Point3* src, Point3* dst, int16_t count, int16_t ay) {
   const Turn ty = LookUp(ay);
-  for (int32_t n = 0; n < count; ++n) {
-    const int32_t x1 = -int32_t{src[n].x};
-    const int32_t y2 = src[n].y;
-    const int32_t z2 = -int32_t{src[n].z};
-    const int32_t x3 = (x1 * ty.k - z2 * ty.s) >> 10;
-    const int32_t z3 = (x1 * ty.s + z2 * ty.k) >> 10;
-    dst[n] = {static_cast<int16_t>(x3), static_cast<int16_t>(y2), static_cast<int16_t>(z3)};
+  for (int32_t n = 0; n < count; ++n) dst[n] = TurnOne(src[n], ty);
+}
+
+void ViewSplitPointsPortable(const Point3* points, uint16_t count, Move move, int16_t* x,
+                             int16_t* y, int16_t* z) {
+  const Turn ty = LookUp(move.ay);
+  const uint32_t rounded = (count + 7u) & ~7u;
+  for (uint32_t i = 0; i < rounded; ++i) {
+    Point3 p{0, 0, 0};
+    if (i < count) {
+      const Point3 q = points[i];
+      p = TurnOne({static_cast<int16_t>(q.x + move.dx), static_cast<int16_t>(q.y + move.dy),
+                   static_cast<int16_t>(q.z + move.dz)},
+                  ty);
+    }
+    const uint32_t j = SplitIndex(i);
+    x[j] = p.x;
+    y[j] = p.y;
+    z[j] = p.z;
   }
 }
 
@@ -184,7 +209,7 @@ __m128i TurnLanesUp(__m128i v) {  // lane L takes lane L - kLanes, mod 8
   return _mm_or_si128(_mm_slli_si128(v, 2 * kLanes), _mm_srli_si128(v, 16 - 2 * kLanes));
 }
 
-EightPoints LoadEight(const Point3* points) {
+inline __attribute__((always_inline)) EightPoints LoadEight(const Point3* points) {
   const auto* p = reinterpret_cast<const __m128i*>(points);
   const __m128i a = _mm_loadu_si128(p), b = _mm_loadu_si128(p + 1), c = _mm_loadu_si128(p + 2);
   return {Pick(a, b, c), TurnLanesDown<1>(Pick(c, a, b)), TurnLanesDown<2>(Pick(b, c, a))};
@@ -211,22 +236,49 @@ __m128i Combine(__m128i x, __m128i z, __m128i pairs) {
   return Low16(lo, hi);
 }
 
-}  // namespace
-
 // x3 = (-x k + z s) >> 10 and z3 = (-x s - z k) >> 10, the negations folded
 // into the factors (|s|, |k| <= 1024, so -k and -s fit 16 bits).
-void TurnAboutVerticalAxis(const Point3* src, Point3* dst, int16_t count, int16_t ay) {
+struct TurnFactors {
+  __m128i forX, forZ;
+};
+
+TurnFactors FactorsFor(int16_t ay) {
   const Turn ty = LookUp(ay);
   const auto s = static_cast<int16_t>(ty.s);
   const auto ms = static_cast<int16_t>(-ty.s), mk = static_cast<int16_t>(-ty.k);
-  const __m128i forX = _mm_setr_epi16(mk, s, mk, s, mk, s, mk, s);
-  const __m128i forZ = _mm_setr_epi16(ms, mk, ms, mk, ms, mk, ms, mk);
+  return {_mm_setr_epi16(mk, s, mk, s, mk, s, mk, s),
+          _mm_setr_epi16(ms, mk, ms, mk, ms, mk, ms, mk)};
+}
+
+inline __attribute__((always_inline)) EightPoints TurnEight(const EightPoints& p,
+                                                            const TurnFactors& f) {
+  return {Combine(p.x, p.z, f.forX), p.y, Combine(p.x, p.z, f.forZ)};
+}
+
+}  // namespace
+
+void TurnAboutVerticalAxis(const Point3* src, Point3* dst, int16_t count, int16_t ay) {
+  const TurnFactors f = FactorsFor(ay);
   int32_t n = 0;
-  for (; n + 8 <= count; n += 8) {
-    const EightPoints p = LoadEight(src + n);
-    StoreEight(dst + n, {Combine(p.x, p.z, forX), p.y, Combine(p.x, p.z, forZ)});
-  }
+  for (; n + 8 <= count; n += 8) StoreEight(dst + n, TurnEight(LoadEight(src + n), f));
   TurnAboutVerticalAxisPortable(src + n, dst + n, static_cast<int16_t>(count - n), ay);
+}
+
+void ViewSplitPoints(const Point3* points, uint16_t count, Move move, int16_t* x, int16_t* y,
+                     int16_t* z) {
+  const TurnFactors f = FactorsFor(move.ay);
+  const __m128i dx = _mm_set1_epi16(move.dx), dy = _mm_set1_epi16(move.dy),
+                dz = _mm_set1_epi16(move.dz);
+  uint32_t n = 0;
+  for (; n + 8 <= count; n += 8) {
+    const EightPoints p = LoadEight(points + n);
+    const EightPoints q =
+        TurnEight({_mm_add_epi16(p.x, dx), _mm_add_epi16(p.y, dy), _mm_add_epi16(p.z, dz)}, f);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(x + n), q.x);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y + n), q.y);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(z + n), q.z);
+  }
+  ViewSplitPointsPortable(points + n, static_cast<uint16_t>(count - n), move, x + n, y + n, z + n);
 }
 
 // The y lanes of the three vectors: 1, 4, 7 of the first, 2, 5 of the
@@ -268,6 +320,11 @@ void SplitPoints(const Point3* points, uint16_t count, int16_t* x, int16_t* y, i
 }
 
 bool LowerEight(Point3* points, int16_t drop) { return LowerEightPortable(points, drop); }
+
+void ViewSplitPoints(const Point3* points, uint16_t count, Move move, int16_t* x, int16_t* y,
+                     int16_t* z) {
+  ViewSplitPointsPortable(points, count, move, x, y, z);
+}
 
 #endif
 

@@ -51,6 +51,17 @@ inline uint32_t SplitIndex(uint32_t i) { return (i & ~7u) | ((3u * i) & 7u); }
 void SplitPoints(const Point3* points, uint16_t count, int16_t* x, int16_t* y, int16_t* z);
 void SplitPointsPortable(const Point3* points, uint16_t count, int16_t* x, int16_t* y, int16_t* z);
 
+// TranslatePoints by (dx, dy, dz), TurnAboutVerticalAxis by ay and
+// SplitPoints in one pass: the points as a camera sees them, split. On SSE2
+// eight points go at a time; the portable form takes one after the other.
+struct Move {
+  int16_t dx, dy, dz, ay;
+};
+void ViewSplitPoints(const Point3* points, uint16_t count, Move move, int16_t* x, int16_t* y,
+                     int16_t* z);
+void ViewSplitPointsPortable(const Point3* points, uint16_t count, Move move, int16_t* x,
+                             int16_t* y, int16_t* z);
+
 // a / b truncated toward zero, as 32-bit division gives it, for |a| < 2^24
 // and b other than 0: the correctly rounded single-precision quotient lies
 // nearer to it than 1 / |b| and so never reaches the next integer. Unlike

@@ -67,12 +67,19 @@ inline constexpr uint8_t kGroundColour = 24;
 
 inline constexpr int32_t kNoGlowPrepared = INT32_MIN;
 
+// The flakes as the camera sees them, split into their coordinates in the
+// order of point_transforms::SplitPoints.
+inline constexpr uint16_t kSplitFlakes = (kFlakeCount + 7u) & ~7u;
+struct FlakeView {
+  std::array<int16_t, kSplitFlakes> x, y, z;
+};
+
 // Everything a run builds at its start and releases at its end.
 struct SnowScene {
   // The flakes' world positions: x and z across the ground, y upward, the
   // tree's foot at the origin.
   std::array<Point3, kFlakeCount> flakes;
-  std::array<Point3, kFlakeCount> flakeView;
+  FlakeView flakeView;
   std::array<TreeSegment, landscape_tree::kTreeCapacity> tree;
   std::array<TreeSegment, landscape_tree::kTreeCapacity> treeView;
   std::array<SegmentWeight, landscape_tree::kTreeCapacity> weights;
@@ -118,6 +125,8 @@ void ViewScene(SnowScene& scene, const Camera& camera, int32_t sceneTime);
 
 void DrawPanorama(const uint8_t* picture, int16_t yaw);
 void DrawSnow(const Point3* view, uint16_t count);
+// DrawSnow of the first count flakes of the split view.
+void DrawSplitSnow(const FlakeView& view, uint16_t count);
 // The scene's sprite prepared for the glow level with its drawings, prepared
 // again only when the level changes.
 sparkle_glow::GlowScales& GlowFor(SnowScene& scene, int16_t glow);

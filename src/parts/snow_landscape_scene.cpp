@@ -218,10 +218,11 @@ void ViewScene(SnowScene& scene, const Camera& camera, int32_t sceneTime) {
   const int16_t dz = camera.cz;
   const int16_t treePoints = static_cast<int16_t>(2 * scene.segmentCount);
   Point3* tree = landscape_tree::SegmentPoints(scene.treeView.data());
-  TranslatePoints(scene.flakes.data(), scene.flakeView.data(), kFlakeCount, dx, dy, dz);
+  FlakeView& view = scene.flakeView;
+  point_transforms::ViewSplitPoints(scene.flakes.data(), kFlakeCount, {dx, dy, dz, camera.yaw},
+                                    view.x.data(), view.y.data(), view.z.data());
   TranslatePoints(landscape_tree::SegmentPoints(scene.tree.data()), tree, treePoints, dx, dy, dz);
   TranslatePoints(scene.lights.data(), scene.lights.data(), kLightCount, dx, dy, dz);
-  RotatePoints(scene.flakeView.data(), scene.flakeView.data(), kFlakeCount, 0, camera.yaw, 0);
   RotatePoints(tree, tree, treePoints, 0, camera.yaw, 0);
   RotatePoints(scene.lights.data(), scene.lights.data(), kLightCount, 0, camera.yaw, 0);
 }
@@ -250,6 +251,16 @@ void DrawSnow(const Point3* view, uint16_t count) {
     const uint32_t rounded = (n + 7u) & ~7u;
     MarkFlakes(x.data(), y.data(), z.data(), rounded, marks);
     PlotFlakes(marks, rounded);
+  }
+}
+
+void DrawSplitSnow(const FlakeView& view, uint16_t count) {
+  FlakeMarks marks;
+  const uint32_t rounded = (count + 7u) & ~7u;
+  for (uint32_t start = 0; start < rounded; start += kFlakeBatch) {
+    const uint32_t n = std::min<uint32_t>(kFlakeBatch, rounded - start);
+    MarkFlakes(view.x.data() + start, view.y.data() + start, view.z.data() + start, n, marks);
+    PlotFlakes(marks, n);
   }
 }
 

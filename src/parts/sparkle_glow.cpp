@@ -64,26 +64,31 @@ void BlendSixteenPortable(uint8_t* pixels, const uint8_t* a, bool landscape, uin
   BlendPixels(pixels, a, 16, landscape ? 32 : 0, bankBase);
 }
 
+void BlendEightPairPortable(uint8_t* first, uint8_t* second, const uint8_t* a, const uint8_t* b,
+                            bool firstLandscape, bool secondLandscape, uint8_t bankBase) {
+  BlendPixels(first, a, 8, firstLandscape ? 32 : 0, bankBase);
+  BlendPixels(second, b, 8, secondLandscape ? 32 : 0, bankBase);
+}
+
 #if defined(__SSE2__)
 
-// BlendPixel on sixteen lanes; unsigned x < c is min(x, c - 1) == x. Inlined
-// into the rows' loop.
-inline __attribute__((always_inline)) void BlendVector(uint8_t* pixels, const uint8_t* a,
-                                                       bool landscape, uint8_t bankBase) {
+namespace {
+
+// BlendPixel on sixteen lanes, those of landscapeLanes over the landscape;
+// unsigned x < c is min(x, c - 1) == x. Inlined into the rows' loops.
+inline __attribute__((always_inline)) __m128i BlendLanes(__m128i d, __m128i strength,
+                                                         __m128i landscapeLanes, uint8_t bankBase) {
   const auto bytes = [](int v) { return _mm_set1_epi8(static_cast<char>(v)); };
   const auto below = [](__m128i x, __m128i highest) {
     return _mm_cmpeq_epi8(_mm_min_epu8(x, highest), x);
   };
-  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
-  const __m128i strength = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
   const __m128i level = _mm_and_si128(d, bytes(31));
   const __m128i s = _mm_add_epi8(level, strength);
   const __m128i additive =
       _mm_min_epu8(_mm_and_si128(_mm_srli_epi16(s, 1), bytes(0x7F)), bytes(31));
   const __m128i inverted =
       _mm_min_epu8(_mm_max_epu8(_mm_subs_epu8(bytes(56), s), bytes(11)), bytes(31));
-  const __m128i invert =
-      landscape ? below(_mm_sub_epi8(d, bytes(1)), bytes(31)) : _mm_setzero_si128();
+  const __m128i invert = _mm_and_si128(landscapeLanes, below(_mm_sub_epi8(d, bytes(1)), bytes(31)));
   const __m128i r =
       _mm_or_si128(_mm_and_si128(invert, inverted), _mm_andnot_si128(invert, additive));
   const __m128i glowBank = below(_mm_sub_epi8(d, bytes(32)), bytes(95));
@@ -91,8 +96,34 @@ inline __attribute__((always_inline)) void BlendVector(uint8_t* pixels, const ui
   const __m128i keep = _mm_or_si128(_mm_cmpeq_epi8(strength, _mm_setzero_si128()),
                                     _mm_andnot_si128(atLeastLevel, glowBank));
   const __m128i drawn = _mm_add_epi8(r, bytes(bankBase));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels),
-                   _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, drawn)));
+  return _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, drawn));
+}
+
+__m128i AllOrNone(bool on) { return on ? _mm_set1_epi8(-1) : _mm_setzero_si128(); }
+
+}  // namespace
+
+inline __attribute__((always_inline)) void BlendVector(uint8_t* pixels, const uint8_t* a,
+                                                       bool landscape, uint8_t bankBase) {
+  auto* p = reinterpret_cast<__m128i*>(pixels);
+  const __m128i strength = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  _mm_storeu_si128(p, BlendLanes(_mm_loadu_si128(p), strength, AllOrNone(landscape), bankBase));
+}
+
+// Two rows of eight pixels in the two halves of one vector.
+inline __attribute__((always_inline)) void BlendPairVector(uint8_t* first, uint8_t* second,
+                                                           const uint8_t* a, const uint8_t* b,
+                                                           bool firstLandscape,
+                                                           bool secondLandscape, uint8_t bankBase) {
+  const auto eight = [](const uint8_t* p) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  };
+  const __m128i d = _mm_unpacklo_epi64(eight(first), eight(second));
+  const __m128i strength = _mm_unpacklo_epi64(eight(a), eight(b));
+  const __m128i lanes = _mm_unpacklo_epi64(AllOrNone(firstLandscape), AllOrNone(secondLandscape));
+  const __m128i out = BlendLanes(d, strength, lanes, bankBase);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(first), out);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(second), _mm_unpackhi_epi64(out, out));
 }
 
 #else
@@ -101,7 +132,17 @@ inline void BlendVector(uint8_t* pixels, const uint8_t* a, bool landscape, uint8
   BlendSixteenPortable(pixels, a, landscape, bankBase);
 }
 
+inline void BlendPairVector(uint8_t* first, uint8_t* second, const uint8_t* a, const uint8_t* b,
+                            bool firstLandscape, bool secondLandscape, uint8_t bankBase) {
+  BlendEightPairPortable(first, second, a, b, firstLandscape, secondLandscape, bankBase);
+}
+
 #endif
+
+void BlendEightPair(uint8_t* first, uint8_t* second, const uint8_t* a, const uint8_t* b,
+                    bool firstLandscape, bool secondLandscape, uint8_t bankBase) {
+  BlendPairVector(first, second, a, b, firstLandscape, secondLandscape, bankBase);
+}
 
 void BlendSixteen(uint8_t* pixels, const uint8_t* a, bool landscape, uint8_t bankBase) {
   BlendVector(pixels, a, landscape, bankBase);
@@ -238,20 +279,57 @@ void ScaleRows(const GlowSprite& prepared, const Scaling& g, ScaledGlow& rows, u
   }
 }
 
+// One destination row's glowing columns: where they start in the page, their
+// strengths and their number.
+struct RowSpan {
+  uint16_t offset;
+  const uint8_t* a;
+  uint32_t n;
+};
+
+// A span that eight lanes hold, inside the page and on one side of the
+// landscape's first offset.
+bool FitsEight(const RowSpan& span) {
+  const uint32_t end = span.offset + span.n;
+  return span.n <= 8 && span.offset + 8u <= 65536u &&
+         (span.offset >= kLandscapeOffset || end <= kLandscapeOffset);
+}
+
+void BlendSpan(display::Page& page, const RowSpan& span, uint8_t bankBase) {
+  BlendRow(page, span.offset, span.a, span.n, bankBase);
+}
+
 // Only the columns between a row's first and last glowing source pixels
-// are walked: every other pixel keeps its byte.
+// are walked: every other pixel keeps its byte. Two rows of at most eight
+// such pixels go in one vector.
 void DrawScaledRows(const ScaledGlow& rows, const uint8_t* bytes, int16_t x, int16_t y,
                     int16_t bank) {
   display::Page& page = *display::WorkScreen;
   const auto bankBase = static_cast<uint8_t>(32 * bank);
   uint16_t rowStart = display::PixelOffset(x, y);
   uint32_t sourceRow = 0;
-  for (uint32_t r = 0; r < rows.dh; ++r, sourceRow += rows.ystep) {
+  const auto next = [&] {
     const uint32_t shown = sourceRow >> 16;
-    BlendRow(page, static_cast<uint16_t>(rowStart + rows.begin[shown]), bytes + rows.start[shown],
-             rows.count[shown], bankBase);
+    const RowSpan span{static_cast<uint16_t>(rowStart + rows.begin[shown]),
+                       bytes + rows.start[shown], rows.count[shown]};
+    sourceRow += rows.ystep;
     rowStart = static_cast<uint16_t>(rowStart + 320u);
+    return span;
+  };
+  uint32_t r = 0;
+  for (; r + 2 <= rows.dh; r += 2) {
+    const RowSpan first = next();
+    const RowSpan second = next();
+    if (FitsEight(first) && FitsEight(second)) {
+      BlendPairVector(page.data() + first.offset, page.data() + second.offset, first.a, second.a,
+                      first.offset >= kLandscapeOffset, second.offset >= kLandscapeOffset,
+                      bankBase);
+    } else {
+      BlendSpan(page, first, bankBase);
+      BlendSpan(page, second, bankBase);
+    }
   }
+  if (r < rows.dh) BlendSpan(page, next(), bankBase);
 }
 
 }  // namespace

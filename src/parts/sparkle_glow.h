@@ -74,6 +74,12 @@ void BlendGlowAtScale(GlowScales& scales, int16_t x, int16_t y, int16_t scale, i
 void BlendSixteen(uint8_t* pixels, const uint8_t* strengths, bool landscape, uint8_t bankBase);
 void BlendSixteenPortable(uint8_t* pixels, const uint8_t* strengths, bool landscape,
                           uint8_t bankBase);
+// The same blend of two rows of 8 contiguous pixels at once, each over the
+// landscape or not: on SSE2 the two halves of one vector.
+void BlendEightPair(uint8_t* first, uint8_t* second, const uint8_t* a, const uint8_t* b,
+                    bool firstLandscape, bool secondLandscape, uint8_t bankBase);
+void BlendEightPairPortable(uint8_t* first, uint8_t* second, const uint8_t* a, const uint8_t* b,
+                            bool firstLandscape, bool secondLandscape, uint8_t bankBase);
 
 // Prepares the sprite for the glow and draws it: BlendGlow for a single light.
 void BlendGlowSprite(const uint8_t* sprite, int16_t x, int16_t y, int16_t width, int16_t height,

@@ -10,6 +10,8 @@
 #include "fresh_show.h"
 #include "parts/sparkle_glow.h"
 
+using parts::sparkle_glow::BlendEightPair;
+using parts::sparkle_glow::BlendEightPairPortable;
 using parts::sparkle_glow::BlendGlowAtScale;
 using parts::sparkle_glow::BlendGlowSprite;
 using parts::sparkle_glow::BlendSixteen;
@@ -252,6 +254,30 @@ TEST(GlowVector, SixteenAtOnceMatchThePortableBlend) {
     BlendSixteenPortable(expected, strengths, landscape, bankBase);
     BlendSixteen(pixels, strengths, landscape, bankBase);
     ASSERT_TRUE(std::equal(std::begin(pixels), std::end(pixels), expected)) << "round " << round;
+  }
+}
+
+TEST(GlowVector, TwoRowsOfEightMatchThePortableBlend) {
+  std::mt19937 gen(10);
+  for (int round = 0; round < 5000; ++round) {
+    uint8_t first[8], second[8], a[8], b[8];
+    for (int i = 0; i < 8; ++i) {
+      first[i] = static_cast<uint8_t>(gen());
+      second[i] = static_cast<uint8_t>(gen());
+      a[i] = gen() % 4 == 0 ? 0 : static_cast<uint8_t>(gen() % (kGlowCap + 1));
+      b[i] = gen() % 4 == 0 ? 0 : static_cast<uint8_t>(gen() % (kGlowCap + 1));
+    }
+    uint8_t expectedFirst[8], expectedSecond[8];
+    std::copy(std::begin(first), std::end(first), expectedFirst);
+    std::copy(std::begin(second), std::end(second), expectedSecond);
+    const bool firstLandscape = gen() % 2 == 0, secondLandscape = gen() % 2 == 0;
+    const auto bankBase = static_cast<uint8_t>(32 * (gen() % 8));
+    BlendEightPairPortable(expectedFirst, expectedSecond, a, b, firstLandscape, secondLandscape,
+                           bankBase);
+    BlendEightPair(first, second, a, b, firstLandscape, secondLandscape, bankBase);
+    ASSERT_TRUE(std::equal(std::begin(first), std::end(first), expectedFirst) &&
+                std::equal(std::begin(second), std::end(second), expectedSecond))
+        << "round " << round;
   }
 }
 

@@ -303,10 +303,18 @@ void DrawLights(const Point3* view, const uint8_t* sprite, int16_t glow) {
   }
 }
 
+// Every light placed and its drawing asked for first, so that the memory
+// brings them in together.
 void DrawPreparedLights(const Point3* view, sparkle_glow::GlowScales& scales) {
-  LightPlace place;
+  std::array<LightPlace, kLightCount> places;
+  uint16_t count = 0;
   for (uint16_t i = 0; i < kLightCount; ++i) {
-    if (!PlaceLight(view[i], i, place)) continue;
+    if (!PlaceLight(view[i], i, places[count])) continue;
+    sparkle_glow::FetchScale(scales, places[count].scale);
+    ++count;
+  }
+  for (uint16_t i = 0; i < count; ++i) {
+    const LightPlace& place = places[i];
     sparkle_glow::BlendGlowAtScale(scales, place.x, place.y, place.scale, place.bank);
   }
 }

@@ -214,6 +214,10 @@ void PrepareGlow(const uint8_t* sprite, int16_t width, int16_t height, int16_t g
 
 namespace {
 
+// The bytes of a drawing asked for ahead: its rows and the strengths of a
+// light of the usual sizes.
+constexpr uint32_t kFetchedBytes = 768;
+
 // The drawing's size and steps in 16.16.
 struct Scaling {
   uint32_t dw, dh, scale, xstep, ystep;
@@ -361,6 +365,13 @@ void BlendGlowAtScale(GlowScales& scales, int16_t x, int16_t y, int16_t scale, i
     scales.scaled[i] = true;
   }
   DrawScaledRows(drawing.rows, drawing.bytes.data(), x, y, bank);
+}
+
+void FetchScale(const GlowScales& scales, int16_t scale) {
+  if (scale < kFewestScale || scale > kMostScale) return;
+  const auto* drawing =
+      reinterpret_cast<const char*>(&scales.drawings[static_cast<uint32_t>(scale - kFewestScale)]);
+  for (uint32_t b = 0; b < kFetchedBytes; b += 64) __builtin_prefetch(drawing + b);
 }
 
 void BlendGlowSprite(const uint8_t* sprite, int16_t x, int16_t y, int16_t width, int16_t height,

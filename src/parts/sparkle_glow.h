@@ -67,6 +67,9 @@ void PrepareGlowScales(const uint8_t* sprite, int16_t glow, GlowScales& scales);
 // BlendGlow of the prepared sprite, the same bytes, from its drawing at this
 // scale (at other scales, as BlendGlow does it).
 void BlendGlowAtScale(GlowScales& scales, int16_t x, int16_t y, int16_t scale, int16_t bank);
+// Asks the memory for the drawing at this scale ahead of its
+// BlendGlowAtScale.
+void FetchScale(const GlowScales& scales, int16_t scale);
 
 // The blend of 16 contiguous pixels under strengths 0 ... kGlowCap, over the
 // landscape's inverted rule or not, in bank bankBase / 32: on SSE2 one vector,

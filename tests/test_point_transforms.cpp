@@ -13,6 +13,7 @@
 
 using parts::point_transforms::LowerEight;
 using parts::point_transforms::LowerEightPortable;
+using parts::point_transforms::LowerGroups;
 using parts::point_transforms::Move;
 using parts::point_transforms::Point3;
 using parts::point_transforms::RotatePoints;
@@ -200,6 +201,24 @@ TEST(ViewSplitPoints, MatchesTheMoveTurnAndSplitOneAfterTheOther) {
     ASSERT_TRUE(x == ex && y == ey && z == ez) << "count " << count << " round " << round;
     ViewSplitPointsPortable(points.data(), count, move, x.data(), y.data(), z.data());
     ASSERT_TRUE(x == ex && y == ey && z == ez) << "portable, count " << count;
+  }
+}
+
+TEST(LowerGroups, LowersGroupByGroupAndListsTheGroupsLeftAlone) {
+  std::mt19937 gen(7);
+  for (int round = 0; round < 200; ++round) {
+    const auto groups = static_cast<uint16_t>(gen() % 40);
+    std::vector<Point3> points = RandomPoints(gen, 8u * groups);
+    for (Point3& p : points) p.y = static_cast<int16_t>(static_cast<int>(gen() % 600) - 5);
+    std::vector<Point3> expected = points;
+    std::vector<uint16_t> left;
+    for (uint16_t g = 0; g < groups; ++g) {
+      if (!LowerEightPortable(expected.data() + 8u * g, 3)) left.push_back(g);
+    }
+    std::vector<uint16_t> stopped(groups + 1u);
+    stopped.resize(LowerGroups(points.data(), groups, 3, stopped.data()));
+    ASSERT_EQ(stopped, left) << "round " << round;
+    ASSERT_EQ(points, expected) << "round " << round;
   }
 }
 

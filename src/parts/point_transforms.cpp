@@ -328,6 +328,15 @@ void ViewSplitPoints(const Point3* points, uint16_t count, Move move, int16_t* x
 
 #endif
 
+uint16_t LowerGroups(Point3* points, uint16_t groups, int16_t drop, uint16_t* stopped) {
+  uint16_t n = 0;
+  for (uint16_t g = 0; g < groups; ++g) {
+    stopped[n] = g;
+    n = static_cast<uint16_t>(n + !LowerEight(points + 8u * g, drop));
+  }
+  return n;
+}
+
 void RotatePoints(const Point3* src, Point3* dst, int16_t count, int16_t ax, int16_t ay,
                   int16_t az) {
   const Turn tx = LookUp(ax);

@@ -41,6 +41,10 @@ void TurnAboutVerticalAxisPortable(const Point3* src, Point3* dst, int16_t count
 // they are and returns false. On SSE2 in three vectors.
 bool LowerEight(Point3* points, int16_t drop);
 bool LowerEightPortable(Point3* points, int16_t drop);
+// LowerEight on groups groups of eight points, one group after the other.
+// Writes the indices of the groups it leaves as they are to stopped, in
+// order, and returns their number.
+uint16_t LowerGroups(Point3* points, uint16_t groups, int16_t drop, uint16_t* stopped);
 
 // Points split into three arrays of coordinates, for loops that take the
 // coordinates a lane each. The arrays go in blocks of eight in the order the

@@ -321,12 +321,13 @@ void DrawPreparedLights(const Point3* view, sparkle_glow::GlowScales& scales) {
 
 // Eight flakes at a time where none of them reaches the ground, one after
 // the other in a group where one does, so that the new places take their
-// Random draws in the flakes' order.
+// Random draws in the flakes' order: only those groups draw, in order.
 void FallSnow(Point3* flakes, uint16_t count) {
-  uint16_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    if (!point_transforms::LowerEight(flakes + i, 3)) FallOneByOne(flakes + i, 8);
-  }
+  std::array<uint16_t, kFlakeCount / 8> stopped;
+  const auto groups = static_cast<uint16_t>(std::min<uint32_t>(count / 8u, stopped.size()));
+  const uint16_t n = point_transforms::LowerGroups(flakes, groups, 3, stopped.data());
+  for (uint16_t k = 0; k < n; ++k) FallOneByOne(flakes + 8u * stopped[k], 8);
+  const auto i = static_cast<uint16_t>(8u * groups);
   FallOneByOne(flakes + i, static_cast<uint16_t>(count - i));
 }
 

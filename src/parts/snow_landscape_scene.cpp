@@ -21,7 +21,7 @@ using point_transforms::TranslatePoints;
 
 constexpr double kPi = std::numbers::pi;
 
-int16_t Round16(double v) { return static_cast<int16_t>(std::round(v)); }
+int16_t Round16(double v) { return static_cast<int16_t>(RoundHalfAway(v)); }
 
 // A flake somewhere in the circle of radius 2200 around the tree's axis; x and
 // z take separate random radii.
@@ -194,6 +194,12 @@ Point3 LightPosition(int16_t phase, int32_t index, int32_t sceneTime) {
   return light;
 }
 
+int32_t RoundHalfAway(double v) {
+  const auto t = static_cast<int32_t>(v);
+  const double rest = v - t;  // exact: the bits of v below its units
+  return t + (rest >= 0.5) - (rest <= -0.5);
+}
+
 int16_t LightScale(int16_t z) {
   int16_t size = static_cast<int16_t>(128000 / int32_t{z});
   if (size < 32) size = 32;
@@ -228,7 +234,7 @@ void ViewScene(SnowScene& scene, const Camera& camera, int32_t sceneTime) {
 }
 
 void DrawPanorama(const uint8_t* picture, int16_t yaw) {
-  const int32_t s = static_cast<int32_t>(std::round(32768 - yaw * 640 / 1024.0)) % kPanoramaWidth;
+  const int32_t s = RoundHalfAway(32768 - yaw * 640 / 1024.0) % kPanoramaWidth;
   const uint32_t first = kPanoramaWidth - static_cast<uint32_t>(s);
   const uint8_t* pixels = picture + kPaletteBytes;
   uint8_t* screen = display::WorkScreen->data();

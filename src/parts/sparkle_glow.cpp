@@ -110,6 +110,14 @@ inline __attribute__((always_inline)) void BlendVector(uint8_t* pixels, const ui
   _mm_storeu_si128(p, BlendLanes(_mm_loadu_si128(p), strength, AllOrNone(landscape), bankBase));
 }
 
+// One row of eight pixels in the low half of a vector.
+inline __attribute__((always_inline)) void BlendEightVector(uint8_t* pixels, const uint8_t* a,
+                                                            bool landscape, uint8_t bankBase) {
+  auto* p = reinterpret_cast<__m128i*>(pixels);
+  const __m128i strength = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a));
+  _mm_storel_epi64(p, BlendLanes(_mm_loadl_epi64(p), strength, AllOrNone(landscape), bankBase));
+}
+
 // Two rows of eight pixels in the two halves of one vector.
 inline __attribute__((always_inline)) void BlendPairVector(uint8_t* first, uint8_t* second,
                                                            const uint8_t* a, const uint8_t* b,
@@ -132,6 +140,10 @@ inline void BlendVector(uint8_t* pixels, const uint8_t* a, bool landscape, uint8
   BlendSixteenPortable(pixels, a, landscape, bankBase);
 }
 
+inline void BlendEightVector(uint8_t* pixels, const uint8_t* a, bool landscape, uint8_t bankBase) {
+  BlendPixels(pixels, a, 8, landscape ? 32 : 0, bankBase);
+}
+
 inline void BlendPairVector(uint8_t* first, uint8_t* second, const uint8_t* a, const uint8_t* b,
                             bool firstLandscape, bool secondLandscape, uint8_t bankBase) {
   BlendEightPairPortable(first, second, a, b, firstLandscape, secondLandscape, bankBase);
@@ -151,17 +163,20 @@ void BlendSixteen(uint8_t* pixels, const uint8_t* a, bool landscape, uint8_t ban
 namespace {
 
 // n pixels from offset on, through the page's end to its start. The strengths
-// past n, up to the next multiple of 16, are 0: where the row stays on one
-// side of the landscape's first offset and inside the page, it is blended in
-// whole vectors, the pixels past n keeping their bytes. Otherwise it goes in
-// exact pieces that lie on one side.
+// past n, up to ScaledBytes(n), are 0: where the row stays on one side of the
+// landscape's first offset and inside the page, it is blended in whole
+// vectors of 8 or 16 lanes, the pixels past n keeping their bytes. Otherwise
+// it goes in exact pieces that lie on one side.
 void BlendRow(display::Page& page, uint16_t offset, const uint8_t* a, uint32_t n,
               uint8_t bankBase) {
-  const uint32_t padded = (n + 15u) & ~15u;
+  if (n == 0) return;
+  const uint32_t padded = ScaledBytes(n);
   const bool oneSide = offset >= kLandscapeOffset || offset + n <= kLandscapeOffset;
   if (oneSide && offset + padded <= 65536u) {
     uint8_t* pixels = page.data() + offset;
-    if (offset >= kLandscapeOffset) {
+    if (n <= 8) {
+      BlendEightVector(pixels, a, offset >= kLandscapeOffset, bankBase);
+    } else if (offset >= kLandscapeOffset) {
       for (uint32_t i = 0; i < padded; i += 16) BlendVector(pixels + i, a + i, true, bankBase);
     } else {
       for (uint32_t i = 0; i < padded; i += 16) BlendVector(pixels + i, a + i, false, bankBase);
@@ -216,7 +231,7 @@ namespace {
 
 // The bytes of a drawing asked for ahead: its rows and the strengths of a
 // light of the usual sizes.
-constexpr uint32_t kFetchedBytes = 768;
+constexpr uint32_t kFetchedBytes = 512;
 
 // The drawing's size and steps in 16.16.
 struct Scaling {
@@ -248,7 +263,8 @@ void MapColumns(const Scaling& g, uint32_t width, ColumnMap& map) {
 }
 
 // Scales every source row the drawing shows into bytes, the rows one after
-// the other, each followed by 16 zeros.
+// the other, each padded with zeros to ScaledBytes of its columns (16 zeros
+// written after each, the next row's start overwriting them).
 void ScaleRows(const GlowSprite& prepared, const Scaling& g, ScaledGlow& rows, uint8_t* bytes) {
   const auto width = static_cast<uint32_t>(prepared.width);
   ColumnMap map;
@@ -276,10 +292,10 @@ void ScaleRows(const GlowSprite& prepared, const Scaling& g, ScaledGlow& rows, u
       cursor[k - begin] = row[sourceColumn >> 16];
     }
     std::memset(cursor + (end - begin), 0, 16);
-    rows.begin[shownRow] = static_cast<uint16_t>(begin);
-    rows.count[shownRow] = static_cast<uint16_t>(end - begin);
+    rows.begin[shownRow] = static_cast<uint8_t>(begin);
+    rows.count[shownRow] = static_cast<uint8_t>(end - begin);
     rows.start[shownRow] = static_cast<uint16_t>(start);
-    start += end - begin + 16;
+    start += ScaledBytes(end - begin);
   }
 }
 
@@ -342,7 +358,7 @@ void BlendGlow(const GlowSprite& prepared, int16_t x, int16_t y, int16_t scale, 
   // Every row is scaled before any is blended, so that the blend's vector
   // loads do not wait on the scaling's byte stores.
   ScaledGlow rows;
-  std::array<uint8_t, kSparkleSide*(256 + 16)> bytes;
+  std::array<uint8_t, kSparkleSide * ScaledBytes(255) + 16> bytes;
   ScaleRows(prepared, ScalingFor(prepared, scale), rows, bytes.data());
   DrawScaledRows(rows, bytes.data(), x, y, bank);
 }

@@ -39,13 +39,16 @@ void BlendGlow(const GlowSprite& prepared, int16_t x, int16_t y, int16_t scale, 
 
 // One drawing of a prepared sprite at one scale: the destination height and
 // the vertical step in 16.16, and per source row it shows, the first
-// destination column of its glow, the number of columns and where its
-// scaled strengths start in the drawing's bytes (16 zeros after them).
+// destination column of its glow, the number of columns (each at most 255)
+// and where its scaled strengths start in the drawing's bytes. Zeros follow
+// them up to 8 bytes, or over 8 to the next multiple of 16 (ScaledBytes).
 struct ScaledGlow {
   uint32_t dh;
   uint32_t ystep;
-  std::array<uint16_t, kSparkleSide> begin, count, start;
+  std::array<uint8_t, kSparkleSide> begin, count;
+  std::array<uint16_t, kSparkleSide> start;
 };
+inline constexpr uint32_t ScaledBytes(uint32_t n) { return n <= 8 ? 8 : (n + 15u) & ~15u; }
 
 // The sparkle sprite prepared for one glow level with its drawings at the
 // scales kFewestScale ... kMostScale, each scaled the first time it is drawn
@@ -55,7 +58,7 @@ inline constexpr int16_t kMostScale = 512;
 struct GlowScales {
   struct Drawing {
     ScaledGlow rows;
-    std::array<uint8_t, kSparkleSide*((kSparkleSide * kMostScale >> 8) + 16)> bytes;
+    std::array<uint8_t, kSparkleSide * ScaledBytes(kSparkleSide* kMostScale >> 8) + 16> bytes;
   };
   GlowSprite prepared;
   std::array<bool, kMostScale - kFewestScale + 1> scaled;

@@ -25,6 +25,8 @@ using parts::point_transforms::SplitPointsPortable;
 using parts::point_transforms::TranslatePoints;
 using parts::point_transforms::TurnAboutVerticalAxis;
 using parts::point_transforms::TurnAboutVerticalAxisPortable;
+using parts::point_transforms::ViewPoints;
+using parts::point_transforms::ViewPointsPortable;
 using parts::point_transforms::ViewSplitPoints;
 using parts::point_transforms::ViewSplitPointsPortable;
 
@@ -180,7 +182,7 @@ TEST(SplitPoints, BlocksOfEightHoldPoint3LMod8AndMatchThePortableForm) {
   }
 }
 
-TEST(ViewSplitPoints, MatchesTheMoveTurnAndSplitOneAfterTheOther) {
+TEST(ViewPoints, MatchTheMoveTurnAndSplitOneAfterTheOther) {
   std::mt19937 gen(6);
   for (int round = 0; round < 300; ++round) {
     const auto count = static_cast<uint16_t>(gen() % 70);
@@ -201,6 +203,13 @@ TEST(ViewSplitPoints, MatchesTheMoveTurnAndSplitOneAfterTheOther) {
     ASSERT_TRUE(x == ex && y == ey && z == ez) << "count " << count << " round " << round;
     ViewSplitPointsPortable(points.data(), count, move, x.data(), y.data(), z.data());
     ASSERT_TRUE(x == ex && y == ey && z == ez) << "portable, count " << count;
+    std::vector<Point3> whole(count), portable(count), inPlace = points;
+    ViewPoints(points.data(), whole.data(), count, move);
+    ViewPointsPortable(points.data(), portable.data(), count, move);
+    ViewPoints(inPlace.data(), inPlace.data(), count, move);
+    ASSERT_EQ(whole, moved) << "kept whole, count " << count;
+    ASSERT_EQ(portable, moved) << "kept whole, portable, count " << count;
+    ASSERT_EQ(inPlace, moved) << "in place, count " << count;
   }
 }
 

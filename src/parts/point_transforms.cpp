@@ -140,18 +140,27 @@ void TurnAboutVerticalAxisPortable(const Point3* src, Point3* dst, int16_t count
   for (int32_t n = 0; n < count; ++n) dst[n] = TurnOne(src[n], ty);
 }
 
+namespace {
+
+Point3 ViewOne(const Point3& q, const Move& move, const Turn& ty) {
+  return TurnOne({static_cast<int16_t>(q.x + move.dx), static_cast<int16_t>(q.y + move.dy),
+                  static_cast<int16_t>(q.z + move.dz)},
+                 ty);
+}
+
+}  // namespace
+
+void ViewPointsPortable(const Point3* src, Point3* dst, uint16_t count, Move move) {
+  const Turn ty = LookUp(move.ay);
+  for (uint32_t n = 0; n < count; ++n) dst[n] = ViewOne(src[n], move, ty);
+}
+
 void ViewSplitPointsPortable(const Point3* points, uint16_t count, Move move, int16_t* x,
                              int16_t* y, int16_t* z) {
   const Turn ty = LookUp(move.ay);
   const uint32_t rounded = (count + 7u) & ~7u;
   for (uint32_t i = 0; i < rounded; ++i) {
-    Point3 p{0, 0, 0};
-    if (i < count) {
-      const Point3 q = points[i];
-      p = TurnOne({static_cast<int16_t>(q.x + move.dx), static_cast<int16_t>(q.y + move.dy),
-                   static_cast<int16_t>(q.z + move.dz)},
-                  ty);
-    }
+    const Point3 p = i < count ? ViewOne(points[i], move, ty) : Point3{0, 0, 0};
     const uint32_t j = SplitIndex(i);
     x[j] = p.x;
     y[j] = p.y;
@@ -264,16 +273,32 @@ void TurnAboutVerticalAxis(const Point3* src, Point3* dst, int16_t count, int16_
   TurnAboutVerticalAxisPortable(src + n, dst + n, static_cast<int16_t>(count - n), ay);
 }
 
+namespace {
+
+inline __attribute__((always_inline)) EightPoints ViewEight(const Point3* points, const Move& move,
+                                                            const TurnFactors& f) {
+  const EightPoints p = LoadEight(points);
+  return TurnEight(
+      {_mm_add_epi16(p.x, _mm_set1_epi16(move.dx)), _mm_add_epi16(p.y, _mm_set1_epi16(move.dy)),
+       _mm_add_epi16(p.z, _mm_set1_epi16(move.dz))},
+      f);
+}
+
+}  // namespace
+
+void ViewPoints(const Point3* src, Point3* dst, uint16_t count, Move move) {
+  const TurnFactors f = FactorsFor(move.ay);
+  uint32_t n = 0;
+  for (; n + 8 <= count; n += 8) StoreEight(dst + n, ViewEight(src + n, move, f));
+  ViewPointsPortable(src + n, dst + n, static_cast<uint16_t>(count - n), move);
+}
+
 void ViewSplitPoints(const Point3* points, uint16_t count, Move move, int16_t* x, int16_t* y,
                      int16_t* z) {
   const TurnFactors f = FactorsFor(move.ay);
-  const __m128i dx = _mm_set1_epi16(move.dx), dy = _mm_set1_epi16(move.dy),
-                dz = _mm_set1_epi16(move.dz);
   uint32_t n = 0;
   for (; n + 8 <= count; n += 8) {
-    const EightPoints p = LoadEight(points + n);
-    const EightPoints q =
-        TurnEight({_mm_add_epi16(p.x, dx), _mm_add_epi16(p.y, dy), _mm_add_epi16(p.z, dz)}, f);
+    const EightPoints q = ViewEight(points + n, move, f);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(x + n), q.x);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(y + n), q.y);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(z + n), q.z);
@@ -320,6 +345,10 @@ void SplitPoints(const Point3* points, uint16_t count, int16_t* x, int16_t* y, i
 }
 
 bool LowerEight(Point3* points, int16_t drop) { return LowerEightPortable(points, drop); }
+
+void ViewPoints(const Point3* src, Point3* dst, uint16_t count, Move move) {
+  ViewPointsPortable(src, dst, count, move);
+}
 
 void ViewSplitPoints(const Point3* points, uint16_t count, Move move, int16_t* x, int16_t* y,
                      int16_t* z) {

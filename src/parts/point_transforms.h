@@ -61,6 +61,9 @@ void SplitPointsPortable(const Point3* points, uint16_t count, int16_t* x, int16
 struct Move {
   int16_t dx, dy, dz, ay;
 };
+// The same view, the points kept whole; src and dst may be the same array.
+void ViewPoints(const Point3* src, Point3* dst, uint16_t count, Move move);
+void ViewPointsPortable(const Point3* src, Point3* dst, uint16_t count, Move move);
 void ViewSplitPoints(const Point3* points, uint16_t count, Move move, int16_t* x, int16_t* y,
                      int16_t* z);
 void ViewSplitPointsPortable(const Point3* points, uint16_t count, Move move, int16_t* x,

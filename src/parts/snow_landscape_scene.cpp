@@ -15,9 +15,7 @@
 namespace parts::snow_landscape {
 namespace {
 
-using point_transforms::RotatePoints;
 using point_transforms::SmallQuotient;
-using point_transforms::TranslatePoints;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -222,15 +220,14 @@ void ViewScene(SnowScene& scene, const Camera& camera, int32_t sceneTime) {
   const int16_t dx = static_cast<int16_t>(-camera.cx);
   const int16_t dy = static_cast<int16_t>(-camera.cy);
   const int16_t dz = camera.cz;
-  const int16_t treePoints = static_cast<int16_t>(2 * scene.segmentCount);
-  Point3* tree = landscape_tree::SegmentPoints(scene.treeView.data());
+  const point_transforms::Move move{dx, dy, dz, camera.yaw};
   FlakeView& view = scene.flakeView;
-  point_transforms::ViewSplitPoints(scene.flakes.data(), kFlakeCount, {dx, dy, dz, camera.yaw},
-                                    view.x.data(), view.y.data(), view.z.data());
-  TranslatePoints(landscape_tree::SegmentPoints(scene.tree.data()), tree, treePoints, dx, dy, dz);
-  TranslatePoints(scene.lights.data(), scene.lights.data(), kLightCount, dx, dy, dz);
-  RotatePoints(tree, tree, treePoints, 0, camera.yaw, 0);
-  RotatePoints(scene.lights.data(), scene.lights.data(), kLightCount, 0, camera.yaw, 0);
+  point_transforms::ViewSplitPoints(scene.flakes.data(), kFlakeCount, move, view.x.data(),
+                                    view.y.data(), view.z.data());
+  point_transforms::ViewPoints(landscape_tree::SegmentPoints(scene.tree.data()),
+                               landscape_tree::SegmentPoints(scene.treeView.data()),
+                               static_cast<uint16_t>(2 * scene.segmentCount), move);
+  point_transforms::ViewPoints(scene.lights.data(), scene.lights.data(), kLightCount, move);
 }
 
 void DrawPanorama(const uint8_t* picture, int16_t yaw) {

@@ -13,6 +13,8 @@
 
 using parts::point_transforms::LowerEight;
 using parts::point_transforms::LowerEightPortable;
+using parts::point_transforms::LowerGroups;
+using parts::point_transforms::Move;
 using parts::point_transforms::Point3;
 using parts::point_transforms::RotatePoints;
 using parts::point_transforms::SineTable;
@@ -23,6 +25,10 @@ using parts::point_transforms::SplitPointsPortable;
 using parts::point_transforms::TranslatePoints;
 using parts::point_transforms::TurnAboutVerticalAxis;
 using parts::point_transforms::TurnAboutVerticalAxisPortable;
+using parts::point_transforms::ViewPoints;
+using parts::point_transforms::ViewPointsPortable;
+using parts::point_transforms::ViewSplitPoints;
+using parts::point_transforms::ViewSplitPointsPortable;
 
 namespace {
 
@@ -173,6 +179,55 @@ TEST(SplitPoints, BlocksOfEightHoldPoint3LMod8AndMatchThePortableForm) {
       ASSERT_EQ(SplitIndex(i), j);
       ASSERT_EQ((Point3{x[j], y[j], z[j]}), p) << "point " << i << " of " << count;
     }
+  }
+}
+
+TEST(ViewPoints, MatchTheMoveTurnAndSplitOneAfterTheOther) {
+  std::mt19937 gen(6);
+  for (int round = 0; round < 300; ++round) {
+    const auto count = static_cast<uint16_t>(gen() % 70);
+    const auto d = [&gen] {
+      return gen() % 5 == 0 ? int16_t{-32768} : static_cast<int16_t>(gen());
+    };
+    const Move move{d(), d(), d(), static_cast<int16_t>(gen())};
+    const std::vector<Point3> points = RandomPoints(gen, count);
+    std::vector<Point3> moved(count);
+    TranslatePoints(points.data(), moved.data(), static_cast<int16_t>(count), move.dx, move.dy,
+                    move.dz);
+    TurnAboutVerticalAxisPortable(moved.data(), moved.data(), static_cast<int16_t>(count), move.ay);
+    const size_t room = (count + 7u) & ~7u;
+    std::vector<int16_t> ex(room, 99), ey(room, 99), ez(room, 99);
+    SplitPointsPortable(moved.data(), count, ex.data(), ey.data(), ez.data());
+    std::vector<int16_t> x(room, 99), y(room, 99), z(room, 99);
+    ViewSplitPoints(points.data(), count, move, x.data(), y.data(), z.data());
+    ASSERT_TRUE(x == ex && y == ey && z == ez) << "count " << count << " round " << round;
+    ViewSplitPointsPortable(points.data(), count, move, x.data(), y.data(), z.data());
+    ASSERT_TRUE(x == ex && y == ey && z == ez) << "portable, count " << count;
+    std::vector<Point3> whole(count), portable(count), inPlace = points;
+    ViewPoints(points.data(), whole.data(), count, move);
+    ViewPointsPortable(points.data(), portable.data(), count, move);
+    ViewPoints(inPlace.data(), inPlace.data(), count, move);
+    ASSERT_EQ(whole, moved) << "kept whole, count " << count;
+    ASSERT_EQ(portable, moved) << "kept whole, portable, count " << count;
+    ASSERT_EQ(inPlace, moved) << "in place, count " << count;
+  }
+}
+
+TEST(LowerGroups, LowersGroupByGroupAndListsTheGroupsLeftAlone) {
+  std::mt19937 gen(7);
+  for (int round = 0; round < 200; ++round) {
+    const auto groups = static_cast<uint16_t>(gen() % 40);
+    std::vector<Point3> points = RandomPoints(gen, 8u * groups);
+    for (Point3& p : points) p.y = static_cast<int16_t>(static_cast<int>(gen() % 600) - 5);
+    std::vector<Point3> expected = points;
+    std::vector<uint16_t> left;
+    for (uint16_t g = 0; g < groups; ++g) {
+      if (!LowerEightPortable(expected.data() + 8u * g, 3)) left.push_back(g);
+    }
+    std::vector<uint16_t> stopped(groups + 1u);
+    stopped.resize(LowerGroups(points.data(), groups, 3, stopped.data()));
+    ASSERT_EQ(stopped, left) << "round " << round;
+    ASSERT_EQ(points, expected) << "round " << round;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -175,8 +176,10 @@ struct SnowDrawing : FreshShow {
 };
 
 TEST_F(SnowDrawing, PanoramaScrollsWithTheYawOverThePlainGround) {
-  // yaw 2300: Round(32768 - 1437.5) mod 640 = 611; yaw 2048: 128.
-  for (auto [yaw, s] : {std::pair<int16_t, int>{2300, 611}, {2048, 128}, {1792, 288}}) {
+  // yaw 2300: Round(32768 - 1437.5) mod 640 = 611; yaw 2048: 128. At 630
+  // and 639 the row's first piece is shorter than 16 bytes.
+  for (auto [yaw, s] :
+       {std::pair<int16_t, int>{2300, 611}, {2048, 128}, {1792, 288}, {221, 630}, {206, 639}}) {
     display::ClearWorkScreen();
     DrawPanorama(kPicture.data(), yaw);
     for (int r = 70; r < 140; ++r) {
@@ -284,6 +287,31 @@ TEST_F(SnowDrawing, LightsInsideTheMarginGlowInTheirBanks) {
   std::vector<Point3> lights(kLightCount, Point3{0, 0, 1000});
   DrawLights(lights.data(), sprite.data(), 968);
   EXPECT_EQ(Changed(0), 0) << "no glow below 969";
+}
+
+TEST(RoundHalfAway, MatchesTheLibrarysRound) {
+  std::mt19937 gen(13);
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.5,
+                                -0.5,
+                                1.5,
+                                -1.5,
+                                2.5,
+                                -2.5,
+                                0.49999999999999994,
+                                -0.49999999999999994,
+                                2147483647.0,
+                                -2147483648.0,
+                                4503599627370497.0 / 4194304};
+  for (int i = 0; i < 100000; ++i) {
+    const double half = static_cast<int>(gen() % 200001) - 100000 + 0.5;
+    values.push_back(half);
+    values.push_back(std::nextafter(half, 0.0));
+    values.push_back(std::nextafter(half, half * 2));
+    values.push_back((static_cast<double>(gen()) - 2147483648.0) / (1 + gen() % 100000));
+  }
+  for (double v : values) ASSERT_EQ(RoundHalfAway(v), static_cast<int32_t>(std::round(v))) << v;
 }
 
 TEST(SnowFall, FlakesFallThreeUnitsAndStartAgainAtTheTop) {

@@ -2,6 +2,7 @@
 // each scale, the colour rules and the wrap inside the page.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -9,11 +10,16 @@
 #include "fresh_show.h"
 #include "parts/sparkle_glow.h"
 
+using parts::sparkle_glow::BlendEightPair;
+using parts::sparkle_glow::BlendEightPairPortable;
+using parts::sparkle_glow::BlendGlowAtScale;
 using parts::sparkle_glow::BlendGlowSprite;
 using parts::sparkle_glow::BlendSixteen;
 using parts::sparkle_glow::BlendSixteenPortable;
 using parts::sparkle_glow::BuildSparkleSprite;
+using parts::sparkle_glow::GlowScales;
 using parts::sparkle_glow::kGlowCap;
+using parts::sparkle_glow::PrepareGlowScales;
 using parts::sparkle_glow::SparkleSprite;
 
 namespace {
@@ -208,6 +214,31 @@ TEST_F(GlowBlend, MatchesThePlainWalkAtEveryScale) {
   }
 }
 
+TEST_F(GlowBlend, KeptDrawingsMatchThePlainWalkAtEveryScaleAndGlow) {
+  std::mt19937 gen(11);
+  SparkleSprite sprite{};
+  BuildSparkleSprite(sprite.data());
+  const auto scales = std::make_unique<GlowScales>();
+  // Each scale drawn twice for a glow, first scaled and then kept; a new
+  // glow scales them all again. 20 and 600 lie outside the kept scales.
+  for (int16_t glow : {1025, 1000}) {
+    PrepareGlowScales(sprite.data(), glow, *scales);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int16_t scale = 20; scale <= 600; ++scale) {
+        for (uint8_t& b : page().bytes) b = static_cast<uint8_t>(gen());
+        std::vector<uint8_t> expected(page().bytes.begin(), page().bytes.end());
+        const auto x = static_cast<int16_t>(static_cast<int>(gen() % 400) - 40);
+        const auto y = static_cast<int16_t>(static_cast<int>(gen() % 260) - 30);
+        const auto bank = static_cast<int16_t>(gen() % 5);
+        PlainBlend(expected.data(), sprite.data(), x, y, 32, scale, glow, bank);
+        BlendGlowAtScale(*scales, x, y, scale, bank);
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), page().bytes.begin()))
+            << "scale " << scale << ", glow " << glow << ", pass " << pass;
+      }
+    }
+  }
+}
+
 TEST(GlowVector, SixteenAtOnceMatchThePortableBlend) {
   std::mt19937 gen(9);
   for (int round = 0; round < 5000; ++round) {
@@ -223,6 +254,30 @@ TEST(GlowVector, SixteenAtOnceMatchThePortableBlend) {
     BlendSixteenPortable(expected, strengths, landscape, bankBase);
     BlendSixteen(pixels, strengths, landscape, bankBase);
     ASSERT_TRUE(std::equal(std::begin(pixels), std::end(pixels), expected)) << "round " << round;
+  }
+}
+
+TEST(GlowVector, TwoRowsOfEightMatchThePortableBlend) {
+  std::mt19937 gen(10);
+  for (int round = 0; round < 5000; ++round) {
+    uint8_t first[8], second[8], a[8], b[8];
+    for (int i = 0; i < 8; ++i) {
+      first[i] = static_cast<uint8_t>(gen());
+      second[i] = static_cast<uint8_t>(gen());
+      a[i] = gen() % 4 == 0 ? 0 : static_cast<uint8_t>(gen() % (kGlowCap + 1));
+      b[i] = gen() % 4 == 0 ? 0 : static_cast<uint8_t>(gen() % (kGlowCap + 1));
+    }
+    uint8_t expectedFirst[8], expectedSecond[8];
+    std::copy(std::begin(first), std::end(first), expectedFirst);
+    std::copy(std::begin(second), std::end(second), expectedSecond);
+    const bool firstLandscape = gen() % 2 == 0, secondLandscape = gen() % 2 == 0;
+    const auto bankBase = static_cast<uint8_t>(32 * (gen() % 8));
+    BlendEightPairPortable(expectedFirst, expectedSecond, a, b, firstLandscape, secondLandscape,
+                           bankBase);
+    BlendEightPair(first, second, a, b, firstLandscape, secondLandscape, bankBase);
+    ASSERT_TRUE(std::equal(std::begin(first), std::end(first), expectedFirst) &&
+                std::equal(std::begin(second), std::end(second), expectedSecond))
+        << "round " << round;
   }
 }
 

@@ -122,15 +122,49 @@ void TranslatePoints(const Point3* src, Point3* dst, int16_t count, int16_t dx, 
   }
 }
 
+namespace {
+
+Point3 TurnOne(const Point3& p, const Turn& ty) {
+  const int32_t x1 = -int32_t{p.x};
+  const int32_t y2 = p.y;
+  const int32_t z2 = -int32_t{p.z};
+  const int32_t x3 = (x1 * ty.k - z2 * ty.s) >> 10;
+  const int32_t z3 = (x1 * ty.s + z2 * ty.k) >> 10;
+  return {static_cast<int16_t>(x3), static_cast<int16_t>(y2), static_cast<int16_t>(z3)};
+}
+
+}  // namespace
+
 void TurnAboutVerticalAxisPortable(const Point3* src, Point3* dst, int16_t count, int16_t ay) {
   const Turn ty = LookUp(ay);
-  for (int32_t n = 0; n < count; ++n) {
-    const int32_t x1 = -int32_t{src[n].x};
-    const int32_t y2 = src[n].y;
-    const int32_t z2 = -int32_t{src[n].z};
-    const int32_t x3 = (x1 * ty.k - z2 * ty.s) >> 10;
-    const int32_t z3 = (x1 * ty.s + z2 * ty.k) >> 10;
-    dst[n] = {static_cast<int16_t>(x3), static_cast<int16_t>(y2), static_cast<int16_t>(z3)};
+  for (int32_t n = 0; n < count; ++n) dst[n] = TurnOne(src[n], ty);
+}
+
+namespace {
+
+Point3 ViewOne(const Point3& q, const Move& move, const Turn& ty) {
+  return TurnOne({static_cast<int16_t>(q.x + move.dx), static_cast<int16_t>(q.y + move.dy),
+                  static_cast<int16_t>(q.z + move.dz)},
+                 ty);
+}
+
+}  // namespace
+
+void ViewPointsPortable(const Point3* src, Point3* dst, uint16_t count, Move move) {
+  const Turn ty = LookUp(move.ay);
+  for (uint32_t n = 0; n < count; ++n) dst[n] = ViewOne(src[n], move, ty);
+}
+
+void ViewSplitPointsPortable(const Point3* points, uint16_t count, Move move, int16_t* x,
+                             int16_t* y, int16_t* z) {
+  const Turn ty = LookUp(move.ay);
+  const uint32_t rounded = (count + 7u) & ~7u;
+  for (uint32_t i = 0; i < rounded; ++i) {
+    const Point3 p = i < count ? ViewOne(points[i], move, ty) : Point3{0, 0, 0};
+    const uint32_t j = SplitIndex(i);
+    x[j] = p.x;
+    y[j] = p.y;
+    z[j] = p.z;
   }
 }
 
@@ -184,7 +218,7 @@ __m128i TurnLanesUp(__m128i v) {  // lane L takes lane L - kLanes, mod 8
   return _mm_or_si128(_mm_slli_si128(v, 2 * kLanes), _mm_srli_si128(v, 16 - 2 * kLanes));
 }
 
-EightPoints LoadEight(const Point3* points) {
+inline __attribute__((always_inline)) EightPoints LoadEight(const Point3* points) {
   const auto* p = reinterpret_cast<const __m128i*>(points);
   const __m128i a = _mm_loadu_si128(p), b = _mm_loadu_si128(p + 1), c = _mm_loadu_si128(p + 2);
   return {Pick(a, b, c), TurnLanesDown<1>(Pick(c, a, b)), TurnLanesDown<2>(Pick(b, c, a))};
@@ -211,22 +245,65 @@ __m128i Combine(__m128i x, __m128i z, __m128i pairs) {
   return Low16(lo, hi);
 }
 
-}  // namespace
-
 // x3 = (-x k + z s) >> 10 and z3 = (-x s - z k) >> 10, the negations folded
 // into the factors (|s|, |k| <= 1024, so -k and -s fit 16 bits).
-void TurnAboutVerticalAxis(const Point3* src, Point3* dst, int16_t count, int16_t ay) {
+struct TurnFactors {
+  __m128i forX, forZ;
+};
+
+TurnFactors FactorsFor(int16_t ay) {
   const Turn ty = LookUp(ay);
   const auto s = static_cast<int16_t>(ty.s);
   const auto ms = static_cast<int16_t>(-ty.s), mk = static_cast<int16_t>(-ty.k);
-  const __m128i forX = _mm_setr_epi16(mk, s, mk, s, mk, s, mk, s);
-  const __m128i forZ = _mm_setr_epi16(ms, mk, ms, mk, ms, mk, ms, mk);
+  return {_mm_setr_epi16(mk, s, mk, s, mk, s, mk, s),
+          _mm_setr_epi16(ms, mk, ms, mk, ms, mk, ms, mk)};
+}
+
+inline __attribute__((always_inline)) EightPoints TurnEight(const EightPoints& p,
+                                                            const TurnFactors& f) {
+  return {Combine(p.x, p.z, f.forX), p.y, Combine(p.x, p.z, f.forZ)};
+}
+
+}  // namespace
+
+void TurnAboutVerticalAxis(const Point3* src, Point3* dst, int16_t count, int16_t ay) {
+  const TurnFactors f = FactorsFor(ay);
   int32_t n = 0;
-  for (; n + 8 <= count; n += 8) {
-    const EightPoints p = LoadEight(src + n);
-    StoreEight(dst + n, {Combine(p.x, p.z, forX), p.y, Combine(p.x, p.z, forZ)});
-  }
+  for (; n + 8 <= count; n += 8) StoreEight(dst + n, TurnEight(LoadEight(src + n), f));
   TurnAboutVerticalAxisPortable(src + n, dst + n, static_cast<int16_t>(count - n), ay);
+}
+
+namespace {
+
+inline __attribute__((always_inline)) EightPoints ViewEight(const Point3* points, const Move& move,
+                                                            const TurnFactors& f) {
+  const EightPoints p = LoadEight(points);
+  return TurnEight(
+      {_mm_add_epi16(p.x, _mm_set1_epi16(move.dx)), _mm_add_epi16(p.y, _mm_set1_epi16(move.dy)),
+       _mm_add_epi16(p.z, _mm_set1_epi16(move.dz))},
+      f);
+}
+
+}  // namespace
+
+void ViewPoints(const Point3* src, Point3* dst, uint16_t count, Move move) {
+  const TurnFactors f = FactorsFor(move.ay);
+  uint32_t n = 0;
+  for (; n + 8 <= count; n += 8) StoreEight(dst + n, ViewEight(src + n, move, f));
+  ViewPointsPortable(src + n, dst + n, static_cast<uint16_t>(count - n), move);
+}
+
+void ViewSplitPoints(const Point3* points, uint16_t count, Move move, int16_t* x, int16_t* y,
+                     int16_t* z) {
+  const TurnFactors f = FactorsFor(move.ay);
+  uint32_t n = 0;
+  for (; n + 8 <= count; n += 8) {
+    const EightPoints q = ViewEight(points + n, move, f);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(x + n), q.x);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y + n), q.y);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(z + n), q.z);
+  }
+  ViewSplitPointsPortable(points + n, static_cast<uint16_t>(count - n), move, x + n, y + n, z + n);
 }
 
 // The y lanes of the three vectors: 1, 4, 7 of the first, 2, 5 of the
@@ -269,7 +346,25 @@ void SplitPoints(const Point3* points, uint16_t count, int16_t* x, int16_t* y, i
 
 bool LowerEight(Point3* points, int16_t drop) { return LowerEightPortable(points, drop); }
 
+void ViewPoints(const Point3* src, Point3* dst, uint16_t count, Move move) {
+  ViewPointsPortable(src, dst, count, move);
+}
+
+void ViewSplitPoints(const Point3* points, uint16_t count, Move move, int16_t* x, int16_t* y,
+                     int16_t* z) {
+  ViewSplitPointsPortable(points, count, move, x, y, z);
+}
+
 #endif
+
+uint16_t LowerGroups(Point3* points, uint16_t groups, int16_t drop, uint16_t* stopped) {
+  uint16_t n = 0;
+  for (uint16_t g = 0; g < groups; ++g) {
+    stopped[n] = g;
+    n = static_cast<uint16_t>(n + !LowerEight(points + 8u * g, drop));
+  }
+  return n;
+}
 
 void RotatePoints(const Point3* src, Point3* dst, int16_t count, int16_t ax, int16_t ay,
                   int16_t az) {

@@ -41,6 +41,10 @@ void TurnAboutVerticalAxisPortable(const Point3* src, Point3* dst, int16_t count
 // they are and returns false. On SSE2 in three vectors.
 bool LowerEight(Point3* points, int16_t drop);
 bool LowerEightPortable(Point3* points, int16_t drop);
+// LowerEight on groups groups of eight points, one group after the other.
+// Writes the indices of the groups it leaves as they are to stopped, in
+// order, and returns their number.
+uint16_t LowerGroups(Point3* points, uint16_t groups, int16_t drop, uint16_t* stopped);
 
 // Points split into three arrays of coordinates, for loops that take the
 // coordinates a lane each. The arrays go in blocks of eight in the order the
@@ -50,6 +54,20 @@ bool LowerEightPortable(Point3* points, int16_t drop);
 inline uint32_t SplitIndex(uint32_t i) { return (i & ~7u) | ((3u * i) & 7u); }
 void SplitPoints(const Point3* points, uint16_t count, int16_t* x, int16_t* y, int16_t* z);
 void SplitPointsPortable(const Point3* points, uint16_t count, int16_t* x, int16_t* y, int16_t* z);
+
+// TranslatePoints by (dx, dy, dz), TurnAboutVerticalAxis by ay and
+// SplitPoints in one pass: the points as a camera sees them, split. On SSE2
+// eight points go at a time; the portable form takes one after the other.
+struct Move {
+  int16_t dx, dy, dz, ay;
+};
+// The same view, the points kept whole; src and dst may be the same array.
+void ViewPoints(const Point3* src, Point3* dst, uint16_t count, Move move);
+void ViewPointsPortable(const Point3* src, Point3* dst, uint16_t count, Move move);
+void ViewSplitPoints(const Point3* points, uint16_t count, Move move, int16_t* x, int16_t* y,
+                     int16_t* z);
+void ViewSplitPointsPortable(const Point3* points, uint16_t count, Move move, int16_t* x,
+                             int16_t* y, int16_t* z);
 
 // a / b truncated toward zero, as 32-bit division gives it, for |a| < 2^24
 // and b other than 0: the correctly rounded single-precision quotient lies

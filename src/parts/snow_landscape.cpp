@@ -62,7 +62,7 @@ void StepAndDrawFrame(const SnowArguments& arguments, SnowRun& run, SnowScene& s
   ViewScene(scene, camera, run.sceneTime);
   DrawPanorama(arguments.picture, camera.yaw);
   credit_lines::DrawCreditLine(credit);
-  DrawSnow(scene.flakeView.data(), kFlakeCount);
+  DrawSplitSnow(scene.flakeView, kFlakeCount);
   landscape_tree::DrawTree(scene.treeView.data(), scene.weights.data(), scene.segmentCount);
   DrawPreparedLights(scene.lights.data(), GlowFor(scene, GlowLevel));
   FallSnow(scene.flakes.data(), kFlakeCount);

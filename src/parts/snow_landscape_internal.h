@@ -67,12 +67,19 @@ inline constexpr uint8_t kGroundColour = 24;
 
 inline constexpr int32_t kNoGlowPrepared = INT32_MIN;
 
+// The flakes as the camera sees them, split into their coordinates in the
+// order of point_transforms::SplitPoints.
+inline constexpr uint16_t kSplitFlakes = (kFlakeCount + 7u) & ~7u;
+struct FlakeView {
+  std::array<int16_t, kSplitFlakes> x, y, z;
+};
+
 // Everything a run builds at its start and releases at its end.
 struct SnowScene {
   // The flakes' world positions: x and z across the ground, y upward, the
   // tree's foot at the origin.
   std::array<Point3, kFlakeCount> flakes;
-  std::array<Point3, kFlakeCount> flakeView;
+  FlakeView flakeView;
   std::array<TreeSegment, landscape_tree::kTreeCapacity> tree;
   std::array<TreeSegment, landscape_tree::kTreeCapacity> treeView;
   std::array<SegmentWeight, landscape_tree::kTreeCapacity> weights;
@@ -80,7 +87,7 @@ struct SnowScene {
   std::array<int16_t, kLightCount> lightPhase;
   std::array<Point3, kLightCount> lights;  // recomputed every frame, then turned in place
   SparkleSprite sprite;
-  sparkle_glow::GlowSprite glow;  // the sprite prepared for the glow level preparedGlow
+  sparkle_glow::GlowScales glow;  // the sprite prepared for the glow level preparedGlow
   int32_t preparedGlow;
   std::array<uint8_t, kPaletteBytes> palette;  // 6-bit DAC values
 };
@@ -106,6 +113,9 @@ int16_t FaceTree(int16_t cx, int16_t cz, int16_t previousYaw);
 
 // Light i's world position at scene time t.
 Point3 LightPosition(int16_t phase, int32_t index, int32_t sceneTime);
+// std::round of a finite v below 2^31 in size, as an integer, without the
+// library's call: halves go away from zero.
+int32_t RoundHalfAway(double v);
 // The drawn scale of a light at depth z > 0: 32 ... 512.
 int16_t LightScale(int16_t z);
 
@@ -118,11 +128,14 @@ void ViewScene(SnowScene& scene, const Camera& camera, int32_t sceneTime);
 
 void DrawPanorama(const uint8_t* picture, int16_t yaw);
 void DrawSnow(const Point3* view, uint16_t count);
-// The scene's sprite prepared for the glow level, prepared again only when
-// the level changes.
-const sparkle_glow::GlowSprite& GlowFor(SnowScene& scene, int16_t glow);
+// DrawSnow of the first count flakes of the split view.
+void DrawSplitSnow(const FlakeView& view, uint16_t count);
+// The scene's sprite prepared for the glow level with its drawings, prepared
+// again only when the level changes.
+sparkle_glow::GlowScales& GlowFor(SnowScene& scene, int16_t glow);
 void DrawLights(const Point3* view, const uint8_t* sprite, int16_t glow);
-void DrawPreparedLights(const Point3* view, const sparkle_glow::GlowSprite& prepared);
+// DrawLights from the prepared sprite's drawings.
+void DrawPreparedLights(const Point3* view, sparkle_glow::GlowScales& scales);
 // Every flake falls 3 units; one that reaches the ground starts again at the top.
 void FallSnow(Point3* flakes, uint16_t count);
 

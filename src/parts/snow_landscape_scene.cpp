@@ -15,13 +15,11 @@
 namespace parts::snow_landscape {
 namespace {
 
-using point_transforms::RotatePoints;
 using point_transforms::SmallQuotient;
-using point_transforms::TranslatePoints;
 
 constexpr double kPi = std::numbers::pi;
 
-int16_t Round16(double v) { return static_cast<int16_t>(std::round(v)); }
+int16_t Round16(double v) { return static_cast<int16_t>(RoundHalfAway(v)); }
 
 // A flake somewhere in the circle of radius 2200 around the tree's axis; x and
 // z take separate random radii.
@@ -101,6 +99,13 @@ void PlotFlakes(const FlakeMarks& marks, uint32_t count) {
     uint8_t& pixel = page[marks.offset[j]];
     pixel = std::max<uint8_t>(pixel & marks.keep[j], marks.colour[j]);
   }
+}
+
+// The library's copy, not the string move GCC inlines for a copy of at most
+// a few hundred bytes, slow to start.
+__attribute__((noinline)) void CopySpan(uint8_t* __restrict dst, const uint8_t* __restrict src,
+                                        uint32_t n) {
+  std::memcpy(dst, src, n);
 }
 
 void FallOneByOne(Point3* flakes, uint16_t count) {
@@ -187,6 +192,12 @@ Point3 LightPosition(int16_t phase, int32_t index, int32_t sceneTime) {
   return light;
 }
 
+int32_t RoundHalfAway(double v) {
+  const auto t = static_cast<int32_t>(v);
+  const double rest = v - t;  // exact: the bits of v below its units
+  return t + (rest >= 0.5) - (rest <= -0.5);
+}
+
 int16_t LightScale(int16_t z) {
   int16_t size = static_cast<int16_t>(128000 / int32_t{z});
   if (size < 32) size = 32;
@@ -209,30 +220,27 @@ void ViewScene(SnowScene& scene, const Camera& camera, int32_t sceneTime) {
   const int16_t dx = static_cast<int16_t>(-camera.cx);
   const int16_t dy = static_cast<int16_t>(-camera.cy);
   const int16_t dz = camera.cz;
-  const int16_t treePoints = static_cast<int16_t>(2 * scene.segmentCount);
-  Point3* tree = landscape_tree::SegmentPoints(scene.treeView.data());
-  TranslatePoints(scene.flakes.data(), scene.flakeView.data(), kFlakeCount, dx, dy, dz);
-  TranslatePoints(landscape_tree::SegmentPoints(scene.tree.data()), tree, treePoints, dx, dy, dz);
-  TranslatePoints(scene.lights.data(), scene.lights.data(), kLightCount, dx, dy, dz);
-  RotatePoints(scene.flakeView.data(), scene.flakeView.data(), kFlakeCount, 0, camera.yaw, 0);
-  RotatePoints(tree, tree, treePoints, 0, camera.yaw, 0);
-  RotatePoints(scene.lights.data(), scene.lights.data(), kLightCount, 0, camera.yaw, 0);
+  const point_transforms::Move move{dx, dy, dz, camera.yaw};
+  FlakeView& view = scene.flakeView;
+  point_transforms::ViewSplitPoints(scene.flakes.data(), kFlakeCount, move, view.x.data(),
+                                    view.y.data(), view.z.data());
+  point_transforms::ViewPoints(landscape_tree::SegmentPoints(scene.tree.data()),
+                               landscape_tree::SegmentPoints(scene.treeView.data()),
+                               static_cast<uint16_t>(2 * scene.segmentCount), move);
+  point_transforms::ViewPoints(scene.lights.data(), scene.lights.data(), kLightCount, move);
 }
 
 void DrawPanorama(const uint8_t* picture, int16_t yaw) {
-  const int32_t s = static_cast<int32_t>(std::round(32768 - yaw * 640 / 1024.0)) % kPanoramaWidth;
+  const int32_t s = RoundHalfAway(32768 - yaw * 640 / 1024.0) % kPanoramaWidth;
   const uint32_t first = kPanoramaWidth - static_cast<uint32_t>(s);
   const uint8_t* pixels = picture + kPaletteBytes;
   uint8_t* screen = display::WorkScreen->data();
+  const uint32_t left = std::min<uint32_t>(first, 320);
   for (uint32_t r = 0; r < kPanoramaRows; ++r) {
     const uint8_t* row = pixels + r * kPanoramaWidth;
     uint8_t* line = screen + (kPanoramaTop + r) * 320u;
-    if (first >= 320) {
-      std::memcpy(line, row + s, 320);
-    } else {
-      std::memcpy(line, row + s, first);
-      std::memcpy(line + first, row, 320 - first);
-    }
+    CopySpan(line, row + s, left);
+    CopySpan(line + left, row, 320 - left);
   }
   display::FillSpan(0, kGroundTop, (200 - kGroundTop) * 320u, kGroundColour);
 }
@@ -249,44 +257,80 @@ void DrawSnow(const Point3* view, uint16_t count) {
   }
 }
 
-const sparkle_glow::GlowSprite& GlowFor(SnowScene& scene, int16_t glow) {
+void DrawSplitSnow(const FlakeView& view, uint16_t count) {
+  FlakeMarks marks;
+  const uint32_t rounded = (count + 7u) & ~7u;
+  for (uint32_t start = 0; start < rounded; start += kFlakeBatch) {
+    const uint32_t n = std::min<uint32_t>(kFlakeBatch, rounded - start);
+    MarkFlakes(view.x.data() + start, view.y.data() + start, view.z.data() + start, n, marks);
+    PlotFlakes(marks, n);
+  }
+}
+
+sparkle_glow::GlowScales& GlowFor(SnowScene& scene, int16_t glow) {
   if (scene.preparedGlow != glow) {
-    sparkle_glow::PrepareGlow(scene.sprite.data(), sparkle_glow::kSparkleSide,
-                              sparkle_glow::kSparkleSide, glow, scene.glow);
+    sparkle_glow::PrepareGlowScales(scene.sprite.data(), glow, scene.glow);
     scene.preparedGlow = glow;
   }
   return scene.glow;
 }
 
+namespace {
+
+// Where light i at p is drawn, if it is: its top-left corner, scale and bank.
+struct LightPlace {
+  int16_t x, y, scale, bank;
+};
+
+bool PlaceLight(const Point3& p, uint16_t i, LightPlace& place) {
+  if (p.z <= 0) return false;
+  const Projected s = Project(p, 100);
+  if (s.x <= 10 || s.x >= 310 || s.y <= 10 || s.y >= 190) return false;
+  const int16_t size = LightScale(p.z);
+  const int16_t off = static_cast<int16_t>(size * 32 / 256);
+  place = {static_cast<int16_t>(s.x - off), static_cast<int16_t>(s.y - off), size,
+           static_cast<int16_t>((i & 3) + 1)};
+  return true;
+}
+
+}  // namespace
+
 void DrawLights(const Point3* view, const uint8_t* sprite, int16_t glow) {
   sparkle_glow::GlowSprite prepared;
   sparkle_glow::PrepareGlow(sprite, sparkle_glow::kSparkleSide, sparkle_glow::kSparkleSide, glow,
                             prepared);
-  DrawPreparedLights(view, prepared);
+  LightPlace place;
+  for (uint16_t i = 0; i < kLightCount; ++i) {
+    if (!PlaceLight(view[i], i, place)) continue;
+    sparkle_glow::BlendGlow(prepared, place.x, place.y, place.scale, place.bank);
+  }
 }
 
-void DrawPreparedLights(const Point3* view, const sparkle_glow::GlowSprite& prepared) {
+// Every light placed and its drawing asked for first, so that the memory
+// brings them in together.
+void DrawPreparedLights(const Point3* view, sparkle_glow::GlowScales& scales) {
+  std::array<LightPlace, kLightCount> places;
+  uint16_t count = 0;
   for (uint16_t i = 0; i < kLightCount; ++i) {
-    const Point3& p = view[i];
-    if (p.z <= 0) continue;
-    const Projected s = Project(p, 100);
-    if (s.x <= 10 || s.x >= 310 || s.y <= 10 || s.y >= 190) continue;
-    const int16_t size = LightScale(p.z);
-    const int16_t off = static_cast<int16_t>(size * 32 / 256);
-    sparkle_glow::BlendGlow(prepared, static_cast<int16_t>(s.x - off),
-                            static_cast<int16_t>(s.y - off), size,
-                            static_cast<int16_t>((i & 3) + 1));
+    if (!PlaceLight(view[i], i, places[count])) continue;
+    sparkle_glow::FetchScale(scales, places[count].scale);
+    ++count;
+  }
+  for (uint16_t i = 0; i < count; ++i) {
+    const LightPlace& place = places[i];
+    sparkle_glow::BlendGlowAtScale(scales, place.x, place.y, place.scale, place.bank);
   }
 }
 
 // Eight flakes at a time where none of them reaches the ground, one after
 // the other in a group where one does, so that the new places take their
-// Random draws in the flakes' order.
+// Random draws in the flakes' order: only those groups draw, in order.
 void FallSnow(Point3* flakes, uint16_t count) {
-  uint16_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    if (!point_transforms::LowerEight(flakes + i, 3)) FallOneByOne(flakes + i, 8);
-  }
+  std::array<uint16_t, kFlakeCount / 8> stopped;
+  const auto groups = static_cast<uint16_t>(std::min<uint32_t>(count / 8u, stopped.size()));
+  const uint16_t n = point_transforms::LowerGroups(flakes, groups, 3, stopped.data());
+  for (uint16_t k = 0; k < n; ++k) FallOneByOne(flakes + 8u * stopped[k], 8);
+  const auto i = static_cast<uint16_t>(8u * groups);
   FallOneByOne(flakes + i, static_cast<uint16_t>(count - i));
 }
 

@@ -288,24 +288,103 @@ constexpr auto SquareWalks(std::index_sequence<kSides...>) {
 // By side: the sides up to 16 compiled in, entry 0 for any other.
 constexpr auto kSquareWalks = SquareWalks(std::make_index_sequence<17>{});
 
-}  // namespace
+// The squares of side 1 or 2 of lines wholly on the screen, held back so that
+// a run of short lines stores its bytes in one loop, in the lines' order: an
+// entry is a square's offset, below 64000, with its colour above. A walk
+// fills whole chunks of entries; those past its end are the next one's room.
+constexpr uint32_t kDotChunk = 16;
+constexpr uint32_t kMostDots = 2048;
+constexpr int32_t kMostScreenPoints = 320;
+static_assert(kMostScreenPoints % kDotChunk == 0);
 
-void DrawThickLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int16_t size) {
-  const uint16_t h = static_cast<uint16_t>(size >> 1);
+struct Dots {
+  std::array<uint32_t, kMostDots + kMostScreenPoints> entries;
+  uint32_t count = 0;
+  uint16_t side = 1;
+};
+
+void StoreDots(Dots& dots) {
+  uint8_t* page = WorkScreen->data();
+  const uint32_t* entries = dots.entries.data();
+  const uint32_t count = dots.count;
+  dots.count = 0;
+  if (dots.side == 1) {
+    for (uint32_t i = 0; i < count; ++i) page[entries[i] & 0xFFFF] = uint8_t(entries[i] >> 16);
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    const auto pair = static_cast<uint16_t>((entries[i] >> 16) * 0x0101u);
+    std::memcpy(page + (entries[i] & 0xFFFF), &pair, 2);
+    std::memcpy(page + (entries[i] & 0xFFFF) + 320, &pair, 2);
+  }
+}
+
+// A chunk of a walk's points from the one after (x, y), whether or not the
+// walk reaches them: a lane each, so that it vectorises.
+void DotChunk(uint32_t x, uint32_t y, uint32_t stepX, uint32_t stepY, uint32_t colour,
+              uint32_t* __restrict out) {
+  for (uint32_t k = 0; k < kDotChunk; ++k) {
+    x += stepX, y += stepY;
+    out[k] = ((y >> 16) * 320u + (x >> 16)) | colour << 16;
+  }
+}
+
+void AddDots(Dots& dots, const Walk& w, uint16_t side, uint8_t colour) {
+  if (side != dots.side || dots.count + static_cast<uint32_t>(w.n) > kMostDots) {
+    StoreDots(dots);
+    dots.side = side;
+  }
+  uint32_t* out = dots.entries.data() + dots.count;
+  uint32_t x = w.x, y = w.y;
+  for (int32_t i = 0; i < w.n; i += kDotChunk) {
+    DotChunk(x, y, w.stepX, w.stepY, colour, out + i);
+    x += kDotChunk * w.stepX, y += kDotChunk * w.stepY;
+  }
+  dots.count += static_cast<uint32_t>(w.n);
+}
+
+void DrawSquareLine(Dots& dots, const ThickLine& thick) {
+  const uint16_t h = static_cast<uint16_t>(thick.size >> 1);
   auto shift = [h](int16_t v) {
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(v) - h));
   };
   // The bounds are formed in 16 bits: a size above 200 (or 320) wraps them.
-  const uint32_t maxX = uint32_t{static_cast<uint16_t>(320 - size)} << 16;
-  const uint32_t maxY = uint32_t{static_cast<uint16_t>(200 - size)} << 16;
-  const uint16_t side = static_cast<uint16_t>(size);
-  const SquareWalk line{shift(x1), shift(y1), shift(x2), shift(y2), maxX, maxY, colour, side};
-  if (side >= 3 && side <= 200 && EndsWithin(line.x1, line.x2, maxX) &&
-      EndsWithin(line.y1, line.y2, maxY)) {
-    SquareSpans(StartWalk(line.x1, line.y1, line.x2, line.y2), side, colour);
+  const uint32_t maxX = uint32_t{static_cast<uint16_t>(320 - thick.size)} << 16;
+  const uint32_t maxY = uint32_t{static_cast<uint16_t>(200 - thick.size)} << 16;
+  const uint16_t side = static_cast<uint16_t>(thick.size);
+  const SquareWalk line{shift(thick.x1),
+                        shift(thick.y1),
+                        shift(thick.x2),
+                        shift(thick.y2),
+                        maxX,
+                        maxY,
+                        thick.colour,
+                        side};
+  const bool within = side >= 1 && side <= 200 && EndsWithin(line.x1, line.x2, maxX) &&
+                      EndsWithin(line.y1, line.y2, maxY);
+  if (within && side <= 2) {
+    AddDots(dots, StartWalk(line.x1, line.y1, line.x2, line.y2), side, line.colour);
+    return;
+  }
+  StoreDots(dots);
+  if (within) {
+    SquareSpans(StartWalk(line.x1, line.y1, line.x2, line.y2), side, line.colour);
     return;
   }
   kSquareWalks[side < kSquareWalks.size() ? side : 0](line);
+}
+
+}  // namespace
+
+void DrawThickLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int16_t size) {
+  const ThickLine line{x1, y1, x2, y2, colour, size};
+  DrawThickLines(&line, 1);
+}
+
+void DrawThickLines(const ThickLine* lines, uint32_t count) {
+  Dots dots;
+  for (uint32_t i = 0; i < count; ++i) DrawSquareLine(dots, lines[i]);
+  StoreDots(dots);
 }
 
 namespace {

@@ -343,6 +343,38 @@ void AddDots(Dots& dots, const Walk& w, uint16_t side, uint8_t colour) {
   dots.count += static_cast<uint32_t>(w.n);
 }
 
+// The longest walk worth a scan for its points on the screen.
+constexpr int32_t kMostClippedPoints = 1024;
+
+// Narrows a walk to its points whose squares lie on the screen, when they
+// are one unbroken run of it of at most kMostScreenPoints, or none: then that
+// run draws as a walk wholly on the screen. The count is a lane each, so that
+// it vectorises; the run is then found and checked point by point.
+bool ClipToScreen(Walk& w, uint32_t maxX, uint32_t maxY) {
+  uint32_t x = w.x, y = w.y;
+  int32_t count = 0;
+  for (int32_t i = 0; i < w.n; ++i) {
+    x += w.stepX, y += w.stepY;
+    count += (x <= maxX) & (y <= maxY);
+  }
+  if (count > kMostScreenPoints) return false;
+  auto on = [&](int32_t i) {
+    const uint32_t steps = static_cast<uint32_t>(i) + 1;
+    return w.x + steps * w.stepX <= maxX && w.y + steps * w.stepY <= maxY;
+  };
+  int32_t first = 0;
+  while (count != 0 && !on(first)) ++first;
+  for (int32_t i = first + 1; i < first + count; ++i) {
+    if (!on(i)) return false;
+  }
+  w.x += static_cast<uint32_t>(first) * w.stepX;
+  w.y += static_cast<uint32_t>(first) * w.stepY;
+  w.n = count;
+  return true;
+}
+
+// Squares that lie on the screen as runs of rows, or as held-back dots for
+// sides 1 and 2; any other line square by square with its clipping and wraps.
 void DrawSquareLine(Dots& dots, const ThickLine& thick) {
   const uint16_t h = static_cast<uint16_t>(thick.size >> 1);
   auto shift = [h](int16_t v) {
@@ -360,18 +392,21 @@ void DrawSquareLine(Dots& dots, const ThickLine& thick) {
                         maxY,
                         thick.colour,
                         side};
-  const bool within = side >= 1 && side <= 200 && EndsWithin(line.x1, line.x2, maxX) &&
-                      EndsWithin(line.y1, line.y2, maxY);
-  if (within && side <= 2) {
-    AddDots(dots, StartWalk(line.x1, line.y1, line.x2, line.y2), side, line.colour);
-    return;
+  Walk w = StartWalk(line.x1, line.y1, line.x2, line.y2);
+  const bool onScreen =
+      side >= 1 && side <= 200 &&
+      ((EndsWithin(line.x1, line.x2, maxX) && EndsWithin(line.y1, line.y2, maxY)) ||
+       (w.n <= kMostClippedPoints && ClipToScreen(w, maxX, maxY)));
+  if (!onScreen) {
+    StoreDots(dots);
+    kSquareWalks[side < kSquareWalks.size() ? side : 0](line);
+  } else if (w.n == 0) {
+  } else if (side <= 2) {
+    AddDots(dots, w, side, line.colour);
+  } else {
+    StoreDots(dots);
+    SquareSpans(w, side, line.colour);
   }
-  StoreDots(dots);
-  if (within) {
-    SquareSpans(StartWalk(line.x1, line.y1, line.x2, line.y2), side, line.colour);
-    return;
-  }
-  kSquareWalks[side < kSquareWalks.size() ? side : 0](line);
 }
 
 }  // namespace

@@ -244,9 +244,11 @@ TEST_F(Graphics, ThickLinesWhollyOnTheScreenMatchTheBytewiseReference) {
 TEST_F(Graphics, BatchesOfThickLinesMatchTheBytewiseReferenceInTheirOrder) {
   // Thin and side-2 lines on the screen are held back and stored together:
   // they must still land in order between the thicker and clipped ones, in
-  // batches long enough to fill the held-back squares many times over.
+  // batches long enough to fill the held-back squares many times over; the
+  // SSE2 steps and the plain ones alike.
   std::mt19937 random(17);
   auto expected = std::make_unique<Page>();
+  auto before = std::make_unique<Page>();
   std::vector<ThickLine> lines(3000);
   for (int round = 0; round < 6; ++round) {
     for (ThickLine& l : lines) {
@@ -264,9 +266,13 @@ TEST_F(Graphics, BatchesOfThickLinesMatchTheBytewiseReferenceInTheirOrder) {
       if (random() % 2 != 0) l.x2 = static_cast<int16_t>(l.x1 + random() % 9 - 4);
     }
     *expected = work();
+    *before = work();
     for (const ThickLine& l : lines) {
       ReferenceThickLine(*expected, l.x1, l.y1, l.x2, l.y2, l.colour, l.size);
     }
+    DrawThickLinesPortable(lines.data(), static_cast<uint32_t>(lines.size()));
+    ASSERT_TRUE(work().bytes == expected->bytes) << "plain, round " << round;
+    work() = *before;
     DrawThickLines(lines.data(), static_cast<uint32_t>(lines.size()));
     ASSERT_TRUE(work().bytes == expected->bytes) << "round " << round;
   }

@@ -7,6 +7,9 @@
 #include <utility>
 
 #include "display/wide_clones.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "platform/pc.h"
 
 namespace display {
@@ -320,7 +323,11 @@ void StoreDots(Dots& dots) {
 }
 
 // A chunk of a walk's points from the one after (x, y), whether or not the
-// walk reaches them: a lane each, so that it vectorises.
+// walk reaches them: a lane each, so that it vectorises. Only the entries of
+// points on the screen are defined.
+using DotChunkForm = void (*)(uint32_t x, uint32_t y, uint32_t stepX, uint32_t stepY,
+                              uint32_t colour, uint32_t* __restrict out);
+
 void DotChunk(uint32_t x, uint32_t y, uint32_t stepX, uint32_t stepY, uint32_t colour,
               uint32_t* __restrict out) {
   for (uint32_t k = 0; k < kDotChunk; ++k) {
@@ -329,6 +336,34 @@ void DotChunk(uint32_t x, uint32_t y, uint32_t stepX, uint32_t stepY, uint32_t c
   }
 }
 
+#if defined(__SSE2__)
+// DotChunk in SSE2: a point's offset as one multiply-add of its row and
+// column, the high halves of y and x side by side.
+void DotChunkSse2(uint32_t x, uint32_t y, uint32_t stepX, uint32_t stepY, uint32_t colour,
+                  uint32_t* __restrict out) {
+  // The chunk's first four points: one to four steps past the start.
+  auto lanes = [](uint32_t start, __m128i step) {
+    const __m128i ramp = _mm_add_epi32(
+        _mm_add_epi32(_mm_slli_si128(step, 4), _mm_slli_si128(step, 8)), _mm_slli_si128(step, 12));
+    return _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(start)), step), ramp);
+  };
+  const __m128i sx = _mm_set1_epi32(static_cast<int32_t>(stepX));
+  const __m128i sy = _mm_set1_epi32(static_cast<int32_t>(stepY));
+  __m128i vx = lanes(x, sx), vy = lanes(y, sy);
+  const __m128i sx4 = _mm_slli_epi32(sx, 2), sy4 = _mm_slli_epi32(sy, 2);
+  const __m128i high = _mm_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
+  const __m128i weights = _mm_set1_epi32(320 << 16 | 1);
+  const __m128i shade = _mm_set1_epi32(static_cast<int32_t>(colour << 16));
+  for (uint32_t k = 0; k < kDotChunk; k += 4) {
+    const __m128i rowColumn = _mm_or_si128(_mm_srli_epi32(vx, 16), _mm_and_si128(vy, high));
+    const __m128i offsets = _mm_or_si128(_mm_madd_epi16(rowColumn, weights), shade);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), offsets);
+    vx = _mm_add_epi32(vx, sx4), vy = _mm_add_epi32(vy, sy4);
+  }
+}
+#endif
+
+template <DotChunkForm kChunk>
 void AddDots(Dots& dots, const Walk& w, uint16_t side, uint8_t colour) {
   if (side != dots.side || dots.count + static_cast<uint32_t>(w.n) > kMostDots) {
     StoreDots(dots);
@@ -337,7 +372,7 @@ void AddDots(Dots& dots, const Walk& w, uint16_t side, uint8_t colour) {
   uint32_t* out = dots.entries.data() + dots.count;
   uint32_t x = w.x, y = w.y;
   for (int32_t i = 0; i < w.n; i += kDotChunk) {
-    DotChunk(x, y, w.stepX, w.stepY, colour, out + i);
+    kChunk(x, y, w.stepX, w.stepY, colour, out + i);
     x += kDotChunk * w.stepX, y += kDotChunk * w.stepY;
   }
   dots.count += static_cast<uint32_t>(w.n);
@@ -375,6 +410,7 @@ bool ClipToScreen(Walk& w, uint32_t maxX, uint32_t maxY) {
 
 // Squares that lie on the screen as runs of rows, or as held-back dots for
 // sides 1 and 2; any other line square by square with its clipping and wraps.
+template <DotChunkForm kChunk>
 void DrawSquareLine(Dots& dots, const ThickLine& thick) {
   const uint16_t h = static_cast<uint16_t>(thick.size >> 1);
   auto shift = [h](int16_t v) {
@@ -402,24 +438,37 @@ void DrawSquareLine(Dots& dots, const ThickLine& thick) {
     kSquareWalks[side < kSquareWalks.size() ? side : 0](line);
   } else if (w.n == 0) {
   } else if (side <= 2) {
-    AddDots(dots, w, side, line.colour);
+    AddDots<kChunk>(dots, w, side, line.colour);
   } else {
     StoreDots(dots);
     SquareSpans(w, side, line.colour);
   }
 }
 
+template <DotChunkForm kChunk>
+void DrawSquareLines(const ThickLine* lines, uint32_t count) {
+  Dots dots;
+  for (uint32_t i = 0; i < count; ++i) DrawSquareLine<kChunk>(dots, lines[i]);
+  StoreDots(dots);
+}
+
 }  // namespace
+
+void DrawThickLines(const ThickLine* lines, uint32_t count) {
+#if defined(__SSE2__)
+  DrawSquareLines<DotChunkSse2>(lines, count);
+#else
+  DrawSquareLines<DotChunk>(lines, count);
+#endif
+}
+
+void DrawThickLinesPortable(const ThickLine* lines, uint32_t count) {
+  DrawSquareLines<DotChunk>(lines, count);
+}
 
 void DrawThickLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int16_t size) {
   const ThickLine line{x1, y1, x2, y2, colour, size};
   DrawThickLines(&line, 1);
-}
-
-void DrawThickLines(const ThickLine* lines, uint32_t count) {
-  Dots dots;
-  for (uint32_t i = 0; i < count; ++i) DrawSquareLine(dots, lines[i]);
-  StoreDots(dots);
 }
 
 namespace {

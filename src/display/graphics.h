@@ -60,6 +60,9 @@ struct ThickLine {
 };
 // The lines one after another, as as many DrawThickLine calls draw them.
 void DrawThickLines(const ThickLine* lines, uint32_t count);
+// The same without the SSE2 steps, for the platforms without them and the
+// tests.
+void DrawThickLinesPortable(const ThickLine* lines, uint32_t count);
 
 void FlipChanged();
 void ClearWorkScreen();

@@ -265,6 +265,10 @@ TEST_F(Graphics, BatchesOfThickLinesMatchTheBytewiseReferenceInTheirOrder) {
            sides[random() % std::size(sides)]};
       if (random() % 2 != 0) l.x2 = static_cast<int16_t>(l.x1 + random() % 9 - 4);
     }
+    // Long lines whose steps are under a pixel: more points on the screen
+    // than a line with both ends on it has.
+    lines[round] = {-30000, 50, 30000, 60, static_cast<uint8_t>(round), int16_t(1 + round % 3)};
+    lines[100 + round] = {20, -900, 21, 900, static_cast<uint8_t>(round), int16_t(1 + round % 3)};
     *expected = work();
     *before = work();
     for (const ThickLine& l : lines) {

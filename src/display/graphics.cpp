@@ -7,10 +7,11 @@
 #include <utility>
 
 #include "display/wide_clones.h"
+#include "platform/pc.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include "platform/pc.h"
 
 namespace display {
 

@@ -242,6 +242,47 @@ TEST_F(Graphics, ThickLinesWhollyOnTheScreenMatchTheBytewiseReference) {
   }
 }
 
+TEST_F(Graphics, BatchesOfThickLinesMatchTheBytewiseReferenceInTheirOrder) {
+  // Thin and side-2 lines on the screen are held back and stored together:
+  // they must still land in order between the thicker and clipped ones, in
+  // batches long enough to fill the held-back squares many times over; the
+  // SSE2 steps and the plain ones alike.
+  std::mt19937 random(17);
+  auto expected = std::make_unique<Page>();
+  auto before = std::make_unique<Page>();
+  std::vector<ThickLine> lines(3000);
+  for (int round = 0; round < 6; ++round) {
+    for (ThickLine& l : lines) {
+      const bool near = random() % 8 != 0;
+      auto coordinate = [&](int limit) {
+        return static_cast<int16_t>(near ? random() % limit : random() % 1100 - 400);
+      };
+      const int16_t sides[] = {1, 1, 1, 2, 2, 3, 5, 17};
+      l = {coordinate(320),
+           coordinate(200),
+           coordinate(320),
+           coordinate(200),
+           static_cast<uint8_t>(random()),
+           sides[random() % std::size(sides)]};
+      if (random() % 2 != 0) l.x2 = static_cast<int16_t>(l.x1 + random() % 9 - 4);
+    }
+    // Long lines whose steps are under a pixel: more points on the screen
+    // than a line with both ends on it has.
+    lines[round] = {-30000, 50, 30000, 60, static_cast<uint8_t>(round), int16_t(1 + round % 3)};
+    lines[100 + round] = {20, -900, 21, 900, static_cast<uint8_t>(round), int16_t(1 + round % 3)};
+    *expected = work();
+    *before = work();
+    for (const ThickLine& l : lines) {
+      ReferenceThickLine(*expected, l.x1, l.y1, l.x2, l.y2, l.colour, l.size);
+    }
+    DrawThickLinesPortable(lines.data(), static_cast<uint32_t>(lines.size()));
+    ASSERT_TRUE(work().bytes == expected->bytes) << "plain, round " << round;
+    work() = *before;
+    DrawThickLines(lines.data(), static_cast<uint32_t>(lines.size()));
+    ASSERT_TRUE(work().bytes == expected->bytes) << "round " << round;
+  }
+}
+
 TEST_F(Graphics, FillsAndBlitsWrapAtTheEndOfThePage) {
   FillSpan(319, 204, 10, 1);  // offset 65599 wraps to 63
   for (uint32_t o = 63; o < 73; ++o) EXPECT_EQ(work().bytes[o], 1) << o;

@@ -8,6 +8,10 @@
 
 #include "platform/pc.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace display {
 
 Page* WorkScreen = nullptr;
@@ -277,24 +281,184 @@ constexpr auto SquareWalks(std::index_sequence<kSides...>) {
 // By side: the sides up to 16 compiled in, entry 0 for any other.
 constexpr auto kSquareWalks = SquareWalks(std::make_index_sequence<17>{});
 
-}  // namespace
+// The squares of side 1 or 2 of lines wholly on the screen, held back so that
+// a run of short lines stores its bytes in one loop, in the lines' order: an
+// entry is a square's offset, below 64000, with its colour above. A walk
+// fills whole chunks of entries; those past its end are the next one's room.
+constexpr uint32_t kDotChunk = 16;
+constexpr uint32_t kMostDots = 2048;
+constexpr int32_t kMostScreenPoints = 320;
+static_assert(kMostScreenPoints % kDotChunk == 0);
 
-void DrawThickLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int16_t size) {
-  const uint16_t h = static_cast<uint16_t>(size >> 1);
+struct Dots {
+  std::array<uint32_t, kMostDots + kMostScreenPoints> entries;
+  uint32_t count = 0;
+  uint16_t side = 1;
+};
+
+void StoreDots(Dots& dots) {
+  uint8_t* page = WorkScreen->data();
+  const uint32_t* entries = dots.entries.data();
+  const uint32_t count = dots.count;
+  dots.count = 0;
+  if (dots.side == 1) {
+    for (uint32_t i = 0; i < count; ++i) page[entries[i] & 0xFFFF] = uint8_t(entries[i] >> 16);
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    const auto pair = static_cast<uint16_t>((entries[i] >> 16) * 0x0101u);
+    std::memcpy(page + (entries[i] & 0xFFFF), &pair, 2);
+    std::memcpy(page + (entries[i] & 0xFFFF) + 320, &pair, 2);
+  }
+}
+
+// A chunk of a walk's points from the one after (x, y), whether or not the
+// walk reaches them: a lane each, so that it vectorises. Only the entries of
+// points on the screen are defined.
+using DotChunkForm = void (*)(uint32_t x, uint32_t y, uint32_t stepX, uint32_t stepY,
+                              uint32_t colour, uint32_t* __restrict out);
+
+void DotChunk(uint32_t x, uint32_t y, uint32_t stepX, uint32_t stepY, uint32_t colour,
+              uint32_t* __restrict out) {
+  for (uint32_t k = 0; k < kDotChunk; ++k) {
+    x += stepX, y += stepY;
+    out[k] = ((y >> 16) * 320u + (x >> 16)) | colour << 16;
+  }
+}
+
+#if defined(__SSE2__)
+// DotChunk in SSE2: a point's offset as one multiply-add of its row and
+// column, the high halves of y and x side by side.
+void DotChunkSse2(uint32_t x, uint32_t y, uint32_t stepX, uint32_t stepY, uint32_t colour,
+                  uint32_t* __restrict out) {
+  // The chunk's first four points: one to four steps past the start.
+  auto lanes = [](uint32_t start, __m128i step) {
+    const __m128i ramp = _mm_add_epi32(
+        _mm_add_epi32(_mm_slli_si128(step, 4), _mm_slli_si128(step, 8)), _mm_slli_si128(step, 12));
+    return _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(start)), step), ramp);
+  };
+  const __m128i sx = _mm_set1_epi32(static_cast<int32_t>(stepX));
+  const __m128i sy = _mm_set1_epi32(static_cast<int32_t>(stepY));
+  __m128i vx = lanes(x, sx), vy = lanes(y, sy);
+  const __m128i sx4 = _mm_slli_epi32(sx, 2), sy4 = _mm_slli_epi32(sy, 2);
+  const __m128i high = _mm_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
+  const __m128i weights = _mm_set1_epi32(320 << 16 | 1);
+  const __m128i shade = _mm_set1_epi32(static_cast<int32_t>(colour << 16));
+  for (uint32_t k = 0; k < kDotChunk; k += 4) {
+    const __m128i rowColumn = _mm_or_si128(_mm_srli_epi32(vx, 16), _mm_and_si128(vy, high));
+    const __m128i offsets = _mm_or_si128(_mm_madd_epi16(rowColumn, weights), shade);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), offsets);
+    vx = _mm_add_epi32(vx, sx4), vy = _mm_add_epi32(vy, sy4);
+  }
+}
+#endif
+
+template <DotChunkForm kChunk>
+void AddDots(Dots& dots, const Walk& w, uint16_t side, uint8_t colour) {
+  if (side != dots.side || dots.count + static_cast<uint32_t>(w.n) > kMostDots) {
+    StoreDots(dots);
+    dots.side = side;
+  }
+  uint32_t* out = dots.entries.data() + dots.count;
+  uint32_t x = w.x, y = w.y;
+  for (int32_t i = 0; i < w.n; i += kDotChunk) {
+    kChunk(x, y, w.stepX, w.stepY, colour, out + i);
+    x += kDotChunk * w.stepX, y += kDotChunk * w.stepY;
+  }
+  dots.count += static_cast<uint32_t>(w.n);
+}
+
+// The longest walk worth a scan for its points on the screen.
+constexpr int32_t kMostClippedPoints = 1024;
+
+// Narrows a walk to its points whose squares lie on the screen, when they
+// are one unbroken run of it of at most kMostScreenPoints, or none: then that
+// run draws as a walk wholly on the screen. The count is a lane each, so that
+// it vectorises; the run is then found and checked point by point.
+bool ClipToScreen(Walk& w, uint32_t maxX, uint32_t maxY) {
+  uint32_t x = w.x, y = w.y;
+  int32_t count = 0;
+  for (int32_t i = 0; i < w.n; ++i) {
+    x += w.stepX, y += w.stepY;
+    count += (x <= maxX) & (y <= maxY);
+  }
+  if (count > kMostScreenPoints) return false;
+  auto on = [&](int32_t i) {
+    const uint32_t steps = static_cast<uint32_t>(i) + 1;
+    return w.x + steps * w.stepX <= maxX && w.y + steps * w.stepY <= maxY;
+  };
+  int32_t first = 0;
+  while (count != 0 && !on(first)) ++first;
+  for (int32_t i = first + 1; i < first + count; ++i) {
+    if (!on(i)) return false;
+  }
+  w.x += static_cast<uint32_t>(first) * w.stepX;
+  w.y += static_cast<uint32_t>(first) * w.stepY;
+  w.n = count;
+  return true;
+}
+
+// Squares that lie on the screen as runs of rows, or as held-back dots for
+// sides 1 and 2; any other line square by square with its clipping and wraps.
+template <DotChunkForm kChunk>
+void DrawSquareLine(Dots& dots, const ThickLine& thick) {
+  const uint16_t h = static_cast<uint16_t>(thick.size >> 1);
   auto shift = [h](int16_t v) {
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(v) - h));
   };
   // The bounds are formed in 16 bits: a size above 200 (or 320) wraps them.
-  const uint32_t maxX = uint32_t{static_cast<uint16_t>(320 - size)} << 16;
-  const uint32_t maxY = uint32_t{static_cast<uint16_t>(200 - size)} << 16;
-  const uint16_t side = static_cast<uint16_t>(size);
-  const SquareWalk line{shift(x1), shift(y1), shift(x2), shift(y2), maxX, maxY, colour, side};
-  if (side >= 3 && side <= 200 && EndsWithin(line.x1, line.x2, maxX) &&
-      EndsWithin(line.y1, line.y2, maxY)) {
-    SquareSpans(StartWalk(line.x1, line.y1, line.x2, line.y2), side, colour);
-    return;
+  const uint32_t maxX = uint32_t{static_cast<uint16_t>(320 - thick.size)} << 16;
+  const uint32_t maxY = uint32_t{static_cast<uint16_t>(200 - thick.size)} << 16;
+  const uint16_t side = static_cast<uint16_t>(thick.size);
+  const SquareWalk line{shift(thick.x1),
+                        shift(thick.y1),
+                        shift(thick.x2),
+                        shift(thick.y2),
+                        maxX,
+                        maxY,
+                        thick.colour,
+                        side};
+  Walk w = StartWalk(line.x1, line.y1, line.x2, line.y2);
+  const bool onScreen =
+      side >= 1 && side <= 200 &&
+      ((EndsWithin(line.x1, line.x2, maxX) && EndsWithin(line.y1, line.y2, maxY)) ||
+       (w.n <= kMostClippedPoints && ClipToScreen(w, maxX, maxY)));
+  if (!onScreen) {
+    StoreDots(dots);
+    kSquareWalks[side < kSquareWalks.size() ? side : 0](line);
+  } else if (w.n == 0) {
+  } else if (side <= 2) {
+    AddDots<kChunk>(dots, w, side, line.colour);
+  } else {
+    StoreDots(dots);
+    SquareSpans(w, side, line.colour);
   }
-  kSquareWalks[side < kSquareWalks.size() ? side : 0](line);
+}
+
+template <DotChunkForm kChunk>
+void DrawSquareLines(const ThickLine* lines, uint32_t count) {
+  Dots dots;
+  for (uint32_t i = 0; i < count; ++i) DrawSquareLine<kChunk>(dots, lines[i]);
+  StoreDots(dots);
+}
+
+}  // namespace
+
+void DrawThickLines(const ThickLine* lines, uint32_t count) {
+#if defined(__SSE2__)
+  DrawSquareLines<DotChunkSse2>(lines, count);
+#else
+  DrawSquareLines<DotChunk>(lines, count);
+#endif
+}
+
+void DrawThickLinesPortable(const ThickLine* lines, uint32_t count) {
+  DrawSquareLines<DotChunk>(lines, count);
+}
+
+void DrawThickLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int16_t size) {
+  const ThickLine line{x1, y1, x2, y2, colour, size};
+  DrawThickLines(&line, 1);
 }
 
 void ClearWorkScreen() { WorkScreen->bytes.fill(0); }

@@ -52,6 +52,18 @@ uint8_t GetPixel(int16_t x, int16_t y);
 void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour);
 void DrawThickLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int16_t size);
 
+// A DrawThickLine call's arguments.
+struct ThickLine {
+  int16_t x1, y1, x2, y2;
+  uint8_t colour;
+  int16_t size;
+};
+// The lines one after another, as as many DrawThickLine calls draw them.
+void DrawThickLines(const ThickLine* lines, uint32_t count);
+// The same without the SSE2 steps, for the platforms without them and the
+// tests.
+void DrawThickLinesPortable(const ThickLine* lines, uint32_t count);
+
 void FlipChanged();
 void ClearWorkScreen();
 void ClearShadowScreen();

@@ -134,11 +134,15 @@ void DrawTree(const TreeSegment* view, const SegmentWeight* weights, uint16_t co
     sizes[n] = static_cast<int16_t>(point_transforms::SmallQuotient(weights[n], magnitude) + 1);
     colours[n] = static_cast<uint8_t>((shade > 10 ? shade : 10) + 32);
   }
+  // The segments in front of the camera as one batch of lines.
+  std::array<display::ThickLine, kTreeCapacity> lines;
+  uint32_t kept = 0;
   for (uint16_t n = 0; n < drawn; ++n) {
     const uint32_t a = SplitIndex(2u * n), b = SplitIndex(2u * n + 1);
-    if (p.z[a] <= 3 || p.z[b] <= 3) continue;
-    display::DrawThickLine(p.x[a], p.y[a], p.x[b], p.y[b], colours[n], sizes[n]);
+    lines[kept] = {p.x[a], p.y[a], p.x[b], p.y[b], colours[n], sizes[n]};
+    kept += p.z[a] > 3 && p.z[b] > 3;
   }
+  display::DrawThickLines(lines.data(), kept);
 }
 
 }  // namespace parts::landscape_tree

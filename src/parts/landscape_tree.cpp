@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "display/graphics.h"
+#include "display/wide_clones.h"
 #include "driver/random.h"
 
 namespace parts::landscape_tree {
@@ -93,7 +94,7 @@ struct Projected {
   std::array<int16_t, 2 * kTreeCapacity> x, y, z;
 };
 
-void ProjectPoints(Projected& p, uint32_t count) {
+WIDE_CLONES void ProjectPoints(Projected& p, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     const int32_t depth = p.z[i] > 0 ? p.z[i] : 1;
     p.x[i] = static_cast<int16_t>(point_transforms::SmallQuotient(p.x[i] * 128, depth) + 160);
@@ -114,7 +115,7 @@ uint16_t BuildTree(TreeSegment* list, SegmentWeight* weights) {
   return tree.count;
 }
 
-void DrawTree(const TreeSegment* view, const SegmentWeight* weights, uint16_t count) {
+WIDE_CLONES void DrawTree(const TreeSegment* view, const SegmentWeight* weights, uint16_t count) {
   using point_transforms::SplitIndex;
   const auto points = static_cast<uint16_t>(2 * std::min(count, kTreeCapacity));
   Projected p;

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "display/graphics.h"
+#include "display/wide_clones.h"
 #include "driver/random.h"
 #include "parts/snow_landscape_internal.h"
 #include "platform/key_codes.h"
@@ -71,8 +72,8 @@ struct FlakeMarks {
   std::array<uint8_t, kFlakeBatch> keep;
 };
 
-void MarkFlakes(const int16_t* __restrict x, const int16_t* __restrict y,
-                const int16_t* __restrict z, uint32_t count, FlakeMarks& marks) {
+WIDE_CLONES void MarkFlakes(const int16_t* __restrict x, const int16_t* __restrict y,
+                            const int16_t* __restrict z, uint32_t count, FlakeMarks& marks) {
   for (uint32_t i = 0; i < count; ++i) {
     const int32_t depth = z[i] > 0 ? z[i] : 1;
     const auto sx = static_cast<int16_t>(SmallQuotient(x[i] * 128, depth) + 160);

@@ -193,6 +193,13 @@ TEST_F(SnowDrawing, PanoramaScrollsWithTheYawOverThePlainGround) {
   }
 }
 
+// The flakes of a view drawn as the show draws them: split, then marked.
+void DrawViewedFlakes(const Point3* view, uint16_t count) {
+  const auto split = std::make_unique<FlakeView>();
+  point_transforms::SplitPoints(view, count, split->x.data(), split->y.data(), split->z.data());
+  DrawSplitSnow(*split, count);
+}
+
 TEST_F(SnowDrawing, FlakesTakeTheSkyOrTheLandscapeRule) {
   // At depth 1280 a flake's sky level is 32 - 12 = 20; x and y / 10 are its
   // distance from (160, 110) on the screen.
@@ -217,7 +224,7 @@ TEST_F(SnowDrawing, FlakesTakeTheSkyOrTheLandscapeRule) {
   for (const auto& c : cases) {
     display::ClearWorkScreen();
     display::PutPixel(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), c.before);
-    DrawSnow(&c.view, 1);
+    DrawViewedFlakes(&c.view, 1);
     EXPECT_EQ(Pixel(c.x, c.y), c.after) << c.what;
     EXPECT_EQ(Changed(0), c.after != 0) << c.what;
   }
@@ -250,7 +257,7 @@ TEST_F(SnowDrawing, FlakesMatchThePlainDrawingOnRandomViews) {
     for (uint8_t& b : display::WorkScreen->bytes) b = static_cast<uint8_t>(gen() % 40);
     *expected = *display::WorkScreen;
     for (const Point3& p : view) PlainFlake(*expected, p);
-    DrawSnow(view.data(), static_cast<uint16_t>(view.size()));
+    DrawViewedFlakes(view.data(), static_cast<uint16_t>(view.size()));
     ASSERT_TRUE(display::WorkScreen->bytes == expected->bytes) << "round " << round;
   }
 }

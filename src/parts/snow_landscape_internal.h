@@ -127,8 +127,8 @@ void ScalePalette(const uint8_t* picture, int16_t level, uint8_t* palette);
 void ViewScene(SnowScene& scene, const Camera& camera, int32_t sceneTime);
 
 void DrawPanorama(const uint8_t* picture, int16_t yaw);
-void DrawSnow(const Point3* view, uint16_t count);
-// DrawSnow of the first count flakes of the split view.
+// The first count flakes of the split view, each on the sky's or the
+// landscape's rule.
 void DrawSplitSnow(const FlakeView& view, uint16_t count);
 // The scene's sprite prepared for the glow level with its drawings, prepared
 // again only when the level changes.

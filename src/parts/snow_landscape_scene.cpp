@@ -246,18 +246,6 @@ void DrawPanorama(const uint8_t* picture, int16_t yaw) {
   display::FillSpan(0, kGroundTop, (200 - kGroundTop) * 320u, kGroundColour);
 }
 
-void DrawSnow(const Point3* view, uint16_t count) {
-  std::array<int16_t, kFlakeBatch> x, y, z;
-  FlakeMarks marks;
-  for (uint32_t start = 0; start < count; start += kFlakeBatch) {
-    const auto n = static_cast<uint16_t>(std::min<uint32_t>(kFlakeBatch, count - start));
-    point_transforms::SplitPoints(view + start, n, x.data(), y.data(), z.data());
-    const uint32_t rounded = (n + 7u) & ~7u;
-    MarkFlakes(x.data(), y.data(), z.data(), rounded, marks);
-    PlotFlakes(marks, rounded);
-  }
-}
-
 void DrawSplitSnow(const FlakeView& view, uint16_t count) {
   FlakeMarks marks;
   const uint32_t rounded = (count + 7u) & ~7u;

@@ -262,6 +262,14 @@ TEST_F(SnowDrawing, FlakesMatchThePlainDrawingOnRandomViews) {
   }
 }
 
+// The lights drawn as the show draws them, from the sprite prepared for the
+// glow level.
+void DrawLightsAtGlow(const Point3* view, const uint8_t* sprite, int16_t glow) {
+  const auto scales = std::make_unique<GlowScales>();
+  PrepareGlowScales(sprite, glow, *scales);
+  DrawPreparedLights(view, *scales);
+}
+
 TEST_F(SnowDrawing, LightsInsideTheMarginGlowInTheirBanks) {
   SparkleSprite sprite{};
   BuildSparkleSprite(sprite.data());
@@ -275,7 +283,7 @@ TEST_F(SnowDrawing, LightsInsideTheMarginGlowInTheirBanks) {
     display::ClearWorkScreen();
     std::vector<Point3> lights(kLightCount, Point3{0, 0, -1});
     lights[0] = {c.x, c.y, 128};
-    DrawLights(lights.data(), sprite.data(), 1025);
+    DrawLightsAtGlow(lights.data(), sprite.data(), 1025);
     EXPECT_EQ(Changed(0) > 0, c.drawn) << c.x << ", " << c.y;
   }
   // Depth 1000: scale 128, a 16 x 16 square ending just above and left of
@@ -284,7 +292,7 @@ TEST_F(SnowDrawing, LightsInsideTheMarginGlowInTheirBanks) {
     display::ClearWorkScreen();
     std::vector<Point3> lights(kLightCount, Point3{0, 0, -1});
     lights[i] = {0, 0, 1000};  // (160, 100)
-    DrawLights(lights.data(), sprite.data(), 1025);
+    DrawLightsAtGlow(lights.data(), sprite.data(), 1025);
     // (8, 8) shows source (16, 15): 37, a = 19, level 9.
     EXPECT_EQ(Pixel(152, 92), 32 * ((i & 3) + 1) + 9) << "light " << i;
     EXPECT_EQ(Pixel(160, 92), 0);
@@ -292,7 +300,7 @@ TEST_F(SnowDrawing, LightsInsideTheMarginGlowInTheirBanks) {
   }
   display::ClearWorkScreen();
   std::vector<Point3> lights(kLightCount, Point3{0, 0, 1000});
-  DrawLights(lights.data(), sprite.data(), 968);
+  DrawLightsAtGlow(lights.data(), sprite.data(), 968);
   EXPECT_EQ(Changed(0), 0) << "no glow below 969";
 }
 

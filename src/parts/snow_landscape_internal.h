@@ -133,8 +133,8 @@ void DrawSplitSnow(const FlakeView& view, uint16_t count);
 // The scene's sprite prepared for the glow level with its drawings, prepared
 // again only when the level changes.
 sparkle_glow::GlowScales& GlowFor(SnowScene& scene, int16_t glow);
-void DrawLights(const Point3* view, const uint8_t* sprite, int16_t glow);
-// DrawLights from the prepared sprite's drawings.
+// Every light in front of the camera and inside the screen's margin, glowing
+// in its bank, from the prepared sprite's drawings.
 void DrawPreparedLights(const Point3* view, sparkle_glow::GlowScales& scales);
 // Every flake falls 3 units; one that reaches the ground starts again at the top.
 void FallSnow(Point3* flakes, uint16_t count);

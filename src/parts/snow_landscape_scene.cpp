@@ -284,17 +284,6 @@ bool PlaceLight(const Point3& p, uint16_t i, LightPlace& place) {
 
 }  // namespace
 
-void DrawLights(const Point3* view, const uint8_t* sprite, int16_t glow) {
-  sparkle_glow::GlowSprite prepared;
-  sparkle_glow::PrepareGlow(sprite, sparkle_glow::kSparkleSide, sparkle_glow::kSparkleSide, glow,
-                            prepared);
-  LightPlace place;
-  for (uint16_t i = 0; i < kLightCount; ++i) {
-    if (!PlaceLight(view[i], i, place)) continue;
-    sparkle_glow::BlendGlow(prepared, place.x, place.y, place.scale, place.bank);
-  }
-}
-
 // Every light placed and its drawing asked for first, so that the memory
 // brings them in together.
 void DrawPreparedLights(const Point3* view, sparkle_glow::GlowScales& scales) {

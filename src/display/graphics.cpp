@@ -426,13 +426,15 @@ void DrawSquareLine(Dots& dots, const ThickLine& thick) {
   if (!onScreen) {
     StoreDots(dots);
     kSquareWalks[side < kSquareWalks.size() ? side : 0](line);
-  } else if (w.n == 0) {
-  } else if (side <= 2) {
-    AddDots<kChunk>(dots, w, side, line.colour);
-  } else {
-    StoreDots(dots);
-    SquareSpans(w, side, line.colour);
+    return;
   }
+  if (w.n == 0) return;  // clipped to no square at all
+  if (side <= 2) {
+    AddDots<kChunk>(dots, w, side, line.colour);
+    return;
+  }
+  StoreDots(dots);
+  SquareSpans(w, side, line.colour);
 }
 
 template <DotChunkForm kChunk>

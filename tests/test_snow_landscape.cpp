@@ -15,6 +15,7 @@
 #include "fresh_show.h"
 #include "part_helpers.h"
 #include "parts/parts.h"
+#include "parts/rounding.h"
 #include "parts/snow_landscape_internal.h"
 #include "platform/pc.h"
 

@@ -113,9 +113,6 @@ int16_t FaceTree(int16_t cx, int16_t cz, int16_t previousYaw);
 
 // Light i's world position at scene time t.
 Point3 LightPosition(int16_t phase, int32_t index, int32_t sceneTime);
-// std::round of a finite v below 2^31 in size, as an integer, without the
-// library's call: halves go away from zero.
-int32_t RoundHalfAway(double v);
 // The drawn scale of a light at depth z > 0: 32 ... 512.
 int16_t LightScale(int16_t z);
 

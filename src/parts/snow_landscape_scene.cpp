@@ -10,6 +10,7 @@
 #include "display/graphics.h"
 #include "display/wide_clones.h"
 #include "driver/random.h"
+#include "parts/rounding.h"
 #include "parts/snow_landscape_internal.h"
 #include "platform/key_codes.h"
 
@@ -191,12 +192,6 @@ Point3 LightPosition(int16_t phase, int32_t index, int32_t sceneTime) {
   light.y =
       Round16(std::cos((Q + kt / 4.0) * (k / 5.0 + 1.07) / 100) * (Swing(index) * 100 + 100) + 200);
   return light;
-}
-
-int32_t RoundHalfAway(double v) {
-  const auto t = static_cast<int32_t>(v);
-  const double rest = v - t;  // exact: the bits of v below its units
-  return t + (rest >= 0.5) - (rest <= -0.5);
 }
 
 int16_t LightScale(int16_t z) {

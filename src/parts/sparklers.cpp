@@ -7,6 +7,7 @@
 #include "driver/random.h"
 #include "parts/part_loop.h"
 #include "parts/parts.h"
+#include "parts/rounding.h"
 #include "parts/sparklers_internal.h"
 
 namespace parts {
@@ -63,14 +64,8 @@ const std::array<SparkDirection, 1024>& Directions() {
   return table;
 }
 
-// Round half away from zero on the doubled product, which is exact, so
-// that one truncation finds the halves: |round(p)| = (|trunc(2p)| + 1) div 2,
-// the sign put back by its mask without a branch.
 int16_t RoundProduct(int16_t radius, double factor) {
-  const auto twice = static_cast<int32_t>(2.0 * (static_cast<double>(radius) * factor));
-  const int32_t sign = twice < 0 ? -1 : 0;
-  const int32_t size = (((twice ^ sign) - sign) + 1) >> 1;
-  return static_cast<int16_t>((size ^ sign) - sign);
+  return static_cast<int16_t>(RoundHalfAway(static_cast<double>(radius) * factor));
 }
 
 SparklerTip SecondTip(SparklerTip first) { return {static_cast<int16_t>(320 - first.x), first.y}; }
